@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need. Sourced by the
+# other scripts; as root it runs apt-get, otherwise it prints the line to run.
+PELMAR_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev
+                 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+
+pelmar_install_deps() {
+  local missing=()
+  for p in "${PELMAR_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "Missing packages. Run this line first:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    return 1
+  fi
+}

@@ -1,0 +1,68 @@
+// MS-DOS files on the host.
+//
+// Names are DOS names: "X:name" or "X:\dir\name" on a drive of the drive
+// map (see machine.h), or a bare relative name in the current directory.
+// Backslashes and slashes both separate directories. Each component is
+// looked up ignoring case, because files copied from a disc are often in
+// lower case. A name never leads outside its drive's directory: ".." at a
+// drive's root is refused, and so is a drive letter with no mapping.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat::dos {
+
+enum class Mode {
+  ReadBinary,   // existing file, read only
+  ReadText,     // existing file, read only, line-oriented use
+  WriteText,    // created or truncated
+  WriteBinary,  // created or truncated
+  AppendText,   // created if missing; every write goes to the end
+};
+
+enum class Whence { Begin, Current, End };
+
+class File {
+ public:
+  // Null when the file cannot be opened.
+  static std::unique_ptr<File> open(std::string_view dos_name, Mode mode);
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Returns the number of bytes read, fewer at the end of the file.
+  std::size_t read(void* buffer, std::size_t count);
+  std::size_t write(const void* data, std::size_t count);
+  std::size_t write(std::string_view text) { return write(text.data(), text.size()); }
+  // printf-style formatted output; returns the number of bytes written or -1.
+  int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Reads one line including its line end, at most max_len bytes (like fgets
+  // with a buffer of max_len + 1). False at the end of the file.
+  bool getLine(std::string& line, std::size_t max_len);
+  bool seek(long offset, Whence whence);
+  long tell();
+  long size();
+  bool flush();
+  bool eof() const;
+  bool error() const;
+
+ private:
+  explicit File(std::FILE* stream);
+  std::FILE* stream_;
+};
+
+// The host path a DOS name stands for, or nothing when it has none (an
+// unmapped drive, a name that leaves its drive). For an existing file the
+// path found by the case-blind lookup; otherwise the path it would be
+// created at.
+std::optional<std::string> hostPath(std::string_view dos_name);
+
+bool exists(std::string_view dos_name);
+
+}  // namespace plat::dos
