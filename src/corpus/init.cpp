@@ -1,0 +1,115 @@
+// INIT: start-up loading of the corpus index.
+#include "corpus/init.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "corpus/file.h"
+#include "shell/intr.h"
+#include "shell/pelmar.h"
+#include "shell/tlgmem.h"
+#include "ui/notice.h"
+
+CFG* pelmar_cfg = nullptr;
+
+std::unique_ptr<plat::dos::File> TLGwlist;
+std::unique_ptr<plat::dos::File> TLGwcnts;
+std::unique_ptr<plat::dos::File> TLGcantxt;
+
+std::uint8_t* LINXbuf = nullptr;
+std::uint32_t* CINXbuf = nullptr;
+std::uint8_t* AWLSTbuf = nullptr;
+std::uint8_t* CANIDTbuf = nullptr;
+
+namespace {
+
+constexpr const char* kModule = "init";
+
+// Source lines reported by the start-up checks.
+constexpr int kLineOpen = 139;
+constexpr int kLineReadLinx = 102;
+constexpr int kLineReadCinx = 103;
+constexpr int kLineReadAwlst = 104;
+constexpr int kLineReadCanIdt = 105;
+
+// Start-up runs once in the program; a second run (as in tests) gives the
+// earlier blocks back instead of losing them.
+template <typename T>
+T* Allocate(T*& slot, std::size_t bytes) {
+  if (slot != nullptr) {
+    TLGfree(slot);
+  }
+  slot = static_cast<T*>(TLGmalloc(bytes));
+  return slot;
+}
+
+// Reads `bytes` from the start of fp into `into`; fewer is fatal.
+void ReadTable(plat::dos::File* fp, void* into, std::size_t bytes, int line) {
+  fp->seek(0, plat::dos::Whence::Begin);
+  if (fp->read(into, bytes) != bytes) {
+    ReadError(static_cast<long>(bytes), kModule, line);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<plat::dos::File> InitOpenTLG(const char* file_name, const char* notice) {
+  std::array<char, 100> line{};
+  std::snprintf(line.data(), line.size(), "Opening %s", notice);
+  addToNotice(line.data());
+  auto file = OpenTLG(file_name);
+  if (!file) {
+    FatalError(2, kModule, kLineOpen);
+  }
+  return file;
+}
+
+void SwapCINX() {
+  for (std::size_t i = 0; i < kCinxCount; ++i) {
+    std::array<std::uint8_t, 4> b{};
+    std::memcpy(b.data(), &CINXbuf[i], b.size());
+    CINXbuf[i] = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+                 (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
+  }
+}
+
+void Initialize() {
+  Allocate(pelmar_cfg, sizeof(CFG));
+  if (ReadConfig(pelmar_cfg) == 0) {
+    makeNotice("Can not find PELMAR configuration file", 3, 0);
+    addToNotice("Press any key to exit PELMAR");
+    WaitForKey();
+    noticeDown();
+    ExitProgram(1);  // leaves graphics mode and stops the busy clock
+  }
+  SetCDROMLetter(pelmar_cfg->cdrom_drive);
+
+  Allocate(LINXbuf, kLinxSize);
+  Allocate(CINXbuf, kCinxCount * sizeof(std::uint32_t));
+  Allocate(AWLSTbuf, kAwlstSize);
+  Allocate(CANIDTbuf, kCanIdtSize);
+
+  makeNotice("      Initializing...Please Wait      ", 9, 0);
+  TLGwlist = InitOpenTLG("TLGWLIST.INX", "Word List File");
+  TLGwcnts = InitOpenTLG("TLGWCNTS.INX", "Word Counts File");
+  auto linx = InitOpenTLG("TLGWLINX.INX", "Word List Index File");
+  auto cinx = InitOpenTLG("TLGWCINX.INX", "Word Counts Index File");
+  auto awlst = InitOpenTLG("TLGAWLST.INX", "Author/Work Index File");
+  auto canidt = InitOpenTLG("DOCCAN1.IDT", "Canon ID Table File");
+  TLGcantxt = InitOpenTLG("DOCCAN1.TXT", "Canon Text File");
+
+  ReadTable(linx.get(), LINXbuf, kLinxSize, kLineReadLinx);
+  ReadTable(cinx.get(), CINXbuf, kCinxCount * sizeof(std::uint32_t), kLineReadCinx);
+  ReadTable(awlst.get(), AWLSTbuf, kAwlstSize, kLineReadAwlst);
+  ReadTable(canidt.get(), CANIDTbuf, kCanIdtSize, kLineReadCanIdt);
+  linx.reset();
+  cinx.reset();
+  awlst.reset();
+  canidt.reset();
+
+  SwapCINX();
+  // MakeAtabIndex (the author table index) comes here with the author table.
+  // The printer set-up (SelectPrinter, PingPrinter, InitializePrinter) comes here with printing.
+  noticeDown();
+}
