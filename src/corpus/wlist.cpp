@@ -33,17 +33,30 @@ std::uint16_t PairVal(std::uint16_t first, std::uint16_t second) {
   return static_cast<std::uint16_t>((first - 1) * 27 + second);
 }
 
+// The list's last block: kLastWordListBlock on the TLG disc; a shorter
+// list (a corpus of our own builder) ends at its own last whole block.
+std::uint16_t ListLastBlock() {
+  if (!TLGwlist) {
+    return kLastWordListBlock;
+  }
+  const long blocks = TLGwlist->size() / static_cast<long>(kBlockSize);
+  if (blocks <= 0) {
+    return 0;
+  }
+  return static_cast<std::uint16_t>(std::min<long>(blocks - 1, kLastWordListBlock));
+}
+
 // The last block of the search for value v: the block where the next group
 // of the index with a nonzero entry begins, S(v) + L[v + j]. When no entry
 // past v within the index is nonzero, the words of v can run to the end of
-// the list.
+// the list: this bounds the reads past the index's last entry.
 std::uint16_t NextGroupBlock(std::uint16_t v) {
   for (std::size_t k = std::size_t{v} + 1; k < kLinxSize; ++k) {
     if (LINXbuf[k] != 0) {
       return static_cast<std::uint16_t>(SumBytes(v) + LINXbuf[k]);
     }
   }
-  return kLastWordListBlock;
+  return ListLastBlock();
 }
 
 // A pattern that begins with a letter counts as a one-letter pattern when
@@ -119,7 +132,7 @@ std::uint16_t BlockExtent(WORD* pattern) {
       return 0;
     }
     loc.start_wlblock = 0;
-    loc.end_wlblock = kLastWordListBlock;
+    loc.end_wlblock = ListLastBlock();
     return 1;
   }
   return 0;

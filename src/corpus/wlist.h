@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 
-// The word list is blocks 0 to kLastWordListBlock.
+// The word list of the TLG disc is blocks 0 to kLastWordListBlock; a shorter
+// list ends at its last whole block. The whole-list search, and a search
+// whose group has no later index entry to end it, run to that last block.
 inline constexpr std::uint16_t kLastWordListBlock = 1203;
 // Room of a word's text, terminator included; longer stored words are cut
 // to kWordTextSize - 1 characters, and longer patterns are refused.
