@@ -29,6 +29,10 @@ enum class LineStyle : int { Solid = 0, Dotted = 1, Center = 2, Dashed = 3, User
 
 enum class FillStyle : int { Empty = 0, Solid = 1 };
 
+// How line() and rectangle() combine their pixels with the screen: Copy
+// sets them to the drawing colour, Xor flips them where the colour is 1.
+enum class WriteMode : int { Copy = 0, Xor = 1 };
+
 // Opens the 640x200 two-colour mode: the screen is cleared to colour 0, the
 // drawing colour becomes 1, the fill style solid in colour 1 and the line
 // style solid. Calling it while open just resets the state and the screen.
@@ -42,15 +46,23 @@ void clearDevice();
 void setColor(int color);
 int getColor();
 void setFillStyle(FillStyle style, int color);
-// `pattern` is used only with LineStyle::User: bit 15 is the first pixel.
-// Thickness 1 or 3 (3 draws three parallel lines).
+// `pattern` is used only with LineStyle::User: bit 15 is the first pixel,
+// and only pixels of 1 bits are drawn. The predefined patterns are Dotted
+// 0xCCCC, Center 0xFC78 and Dashed 0xF8F8. Thickness 1 or 3 (3 draws three
+// parallel lines); any other thickness counts as 1.
 void setLineStyle(LineStyle style, std::uint16_t pattern, int thickness);
+// Write mode of line() and rectangle(); open() resets it to Copy. A line or
+// rectangle writes each of its pixels once, so drawing the same figure twice
+// in Xor mode restores the screen.
+void setWriteMode(WriteMode mode);
 
 void putPixel(int x, int y, int color);
 // Colour of a pixel; 0 outside the screen.
 int getPixel(int x, int y);
 
-// Outline of a rectangle, corners included, in the current colour and line style.
+// Outline of a rectangle, corners included, in the current colour and line
+// style. The sides are drawn top and bottom from left to right, left and
+// right from top to bottom, each starting its pattern at bit 15.
 void rectangle(int left, int top, int right, int bottom);
 // Filled rectangle, corners included, in the fill style and colour; no outline.
 void bar(int left, int top, int right, int bottom);
@@ -71,11 +83,16 @@ std::size_t imageSize(int left, int top, int right, int bottom);
 void getImage(int left, int top, int right, int bottom, std::span<std::uint8_t> buffer);
 // Puts an image with its top-left corner at (x, y). An image that would
 // reach past the right edge of the screen is not drawn at all; rows below
-// the bottom edge are cut off. A buffer too short for its header is ignored.
+// the bottom edge are cut off, and so are pixels left of or above the
+// screen. A buffer too short for its header is ignored; rows the buffer
+// does not hold completely are not drawn. Not puts the inverted image
+// (a copy of its complement).
 void putImage(int x, int y, std::span<const std::uint8_t> image, PutOp op);
 
 // Builds an image from rows given as 16-bit values (bit 15 leftmost), for
-// icons and glyphs stored in source as tables.
+// icons and glyphs stored in source as tables. A row wider than 16 pixels
+// takes (width + 15) / 16 words; missing words count as 0. Empty for a
+// width or height below 1.
 std::vector<std::uint8_t> makeImage(int width, int height, std::span<const std::uint16_t> rows);
 
 // A copy of the whole screen, one byte (0 or 1) a pixel, row by row.

@@ -17,7 +17,9 @@ inline constexpr std::uint16_t kAlt = 0x08;
 // also carries out the script's actions that stand before the next key.
 bool keyAvailable();
 // Removes and returns the next key word, waiting (without using the CPU)
-// until there is one. When no key can ever come (a headless script has run
+// until there is one; a loop that waits for a key calls this rather than
+// polling keyAvailable(). While it waits it lets go of the machine lock,
+// so the tick goes on even under an InterruptGuard. When no key can ever come (a headless script has run
 // out, the window was closed) this raises a break request instead, which
 // normally ends the process.
 std::uint16_t readKey();

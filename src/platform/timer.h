@@ -17,6 +17,7 @@ using TickHandler = void (*)();
 inline constexpr double kTicksPerSecond = 18.2065;
 
 TickHandler getVector();
+// A null handler installs the default one.
 void setVector(TickHandler handler);
 // The handler the machine starts with; it does nothing.
 TickHandler defaultHandler();

@@ -1,0 +1,159 @@
+// DOS names on the host's files: drive map, case-blind lookup, no escape
+// from a drive's directory.
+#include "platform/dosfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <filesystem>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace plat::dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The entry of `dir` named `name`: the exact name when it exists, else the
+// first (in byte order) that differs only in case, else nothing.
+std::optional<std::string> lookUp(const fs::path& dir, const std::string& name) {
+  const fs::path where = dir.empty() ? fs::path(".") : dir;
+  std::error_code ec;
+  if (fs::exists(where / name, ec)) return name;
+  std::optional<std::string> best;
+  for (fs::directory_iterator it(where, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (sameIgnoringCase(entry, name) && (!best || entry < *best)) best = entry;
+  }
+  return best;
+}
+
+const char* fopenMode(Mode mode) {
+  switch (mode) {
+    case Mode::ReadBinary:
+    case Mode::ReadText: return "rb";  // text is binary on the host: no CR/LF translation
+    case Mode::WriteText:
+    case Mode::WriteBinary: return "wb";
+    case Mode::AppendText: return "ab";
+  }
+  return "rb";
+}
+
+}  // namespace
+
+std::optional<std::string> hostPath(std::string_view dos_name) {
+  if (dos_name.empty() || dos_name.find('\0') != std::string_view::npos) return std::nullopt;
+  fs::path base;  // empty: the host's current directory
+  std::string_view rest = dos_name;
+  const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  if (dos_name.size() >= 2 && dos_name[1] == ':' && std::isalpha(static_cast<unsigned char>(dos_name[0]))) {
+    const auto dir = machine::driveDirectory(dos_name[0]);
+    if (!dir) return std::nullopt;
+    base = *dir;
+    rest.remove_prefix(2);
+  } else if (isSeparator(dos_name[0])) {
+    const auto dir = machine::driveDirectory(machine::currentDrive());
+    if (!dir) return std::nullopt;
+    base = *dir;
+  }
+
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = start;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    const std::string part(rest.substr(start, end - start));
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return std::nullopt;  // above the drive's root
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  if (parts.empty()) return base.empty() ? std::string(".") : base.string();
+
+  fs::path path = base;
+  bool found = true;
+  for (const auto& part : parts) {
+    std::optional<std::string> entry;
+    if (found) entry = lookUp(path, part);
+    found = entry.has_value();
+    path /= found ? *entry : part;
+  }
+  return path.string();
+}
+
+bool exists(std::string_view dos_name) {
+  const auto path = hostPath(dos_name);
+  std::error_code ec;
+  return path && fs::exists(*path, ec);
+}
+
+std::unique_ptr<File> File::open(std::string_view dos_name, Mode mode) {
+  const auto path = hostPath(dos_name);
+  if (!path) return nullptr;
+  std::error_code ec;
+  if (fs::is_directory(*path, ec)) return nullptr;
+  std::FILE* stream = std::fopen(path->c_str(), fopenMode(mode));
+  if (stream == nullptr) return nullptr;
+  return std::unique_ptr<File>(new File(stream));
+}
+
+File::File(std::FILE* stream) : stream_(stream) {}
+
+File::~File() { std::fclose(stream_); }
+
+std::size_t File::read(void* buffer, std::size_t count) { return std::fread(buffer, 1, count, stream_); }
+
+std::size_t File::write(const void* data, std::size_t count) { return std::fwrite(data, 1, count, stream_); }
+
+int File::printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = std::vfprintf(stream_, format, args);
+  va_end(args);
+  return n < 0 ? -1 : n;
+}
+
+bool File::getLine(std::string& line, std::size_t max_len) {
+  line.clear();
+  while (line.size() < max_len) {
+    const int c = std::fgetc(stream_);
+    if (c == EOF) break;
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  return !line.empty();
+}
+
+bool File::seek(long offset, Whence whence) {
+  const int origin = whence == Whence::Begin ? SEEK_SET : whence == Whence::Current ? SEEK_CUR : SEEK_END;
+  return std::fseek(stream_, offset, origin) == 0;
+}
+
+long File::tell() { return std::ftell(stream_); }
+
+long File::size() {
+  const long here = std::ftell(stream_);
+  if (here < 0 || std::fseek(stream_, 0, SEEK_END) != 0) return -1;
+  const long end = std::ftell(stream_);
+  std::fseek(stream_, here, SEEK_SET);
+  return end;
+}
+
+bool File::flush() { return std::fflush(stream_) == 0; }
+
+bool File::eof() const { return std::feof(stream_) != 0; }
+
+bool File::error() const { return std::ferror(stream_) != 0; }
+
+}  // namespace plat::dos

@@ -1,0 +1,50 @@
+// Services the parts of the platform offer one another.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plat::detail {
+
+// --- screen
+// Copies the screen unless `give_up` is set while waiting for the lock.
+bool snapshotUnless(const std::atomic<bool>& give_up, std::vector<std::uint8_t>& pixels, bool& open);
+// Graphics closed, screen cleared, drawing state as after open().
+void resetGraphics();
+// Writes 640x200 pixels (0 or 1) as a black-and-white PNG.
+bool writePng(const char* host_path, const std::vector<std::uint8_t>& pixels);
+
+// --- keyboard
+// Puts a key into the buffer; safe from any thread.
+void postKey(std::uint16_t key_word, std::uint16_t shift_state);
+// The live shift state (reported until the first key is read).
+void setLiveShift(std::uint16_t shift_state);
+// No key can come any more (the window was closed): waiting reads stop.
+void closeKeyInput();
+std::size_t queuedKeys();
+void resetKeyboard();
+
+// --- timer
+// One tick: the count advances and the vector runs, with the machine lock.
+void runTick();
+void resetTimer();
+
+// --- process
+// Set once the process has begun to end; waits for the machine lock give up.
+std::atomic<bool>& exiting();
+// Raised when a key is asked for that can never come: a break request, and
+// the end of the process if the handler lets the program go on.
+[[noreturn]] void noKeyCanCome();
+
+}  // namespace plat::detail
+
+namespace plat::detail {
+
+// A path from the machine profile as a host path: relative paths are taken
+// from the profile's own directory.
+std::string profilePath(const std::string& value);
+
+}  // namespace plat::detail

@@ -1,0 +1,158 @@
+// The machine profile: "key = value" lines from the file of PELMAR_MACHINE.
+#include "platform/machine.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "platform/core/internal.h"
+
+namespace plat::machine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Profile {
+  std::mutex mutex;
+  bool loaded = false;
+  std::map<std::string, std::string> values;
+  std::string base_dir;  // empty: the host's current directory
+};
+
+Profile& profile() {
+  static Profile p;
+  return p;
+}
+
+std::string trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+// Keys compare ignoring case and the amount of blank between their words.
+std::string normalKey(std::string_view key) {
+  std::string out;
+  bool blank = false;
+  for (const char c : trim(key)) {
+    if (c == ' ' || c == '\t') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out.push_back(' ');
+    blank = false;
+    out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  return out;
+}
+
+void parseInto(Profile& p, std::string_view text) {
+  p.values.clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string line = trim(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line.front() == '#') continue;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    p.values[normalKey(std::string_view(line).substr(0, equals))] = trim(std::string_view(line).substr(equals + 1));
+  }
+}
+
+// Reads PELMAR_MACHINE when nothing is loaded yet. Called with the mutex held.
+void ensureLoaded(Profile& p) {
+  if (p.loaded) return;
+  p.loaded = true;
+  p.values.clear();
+  p.base_dir.clear();
+  const char* path = std::getenv("PELMAR_MACHINE");
+  if (path == nullptr || *path == '\0') return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "pelmar: cannot read the machine profile %s\n", path);
+    return;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  parseInto(p, text.str());
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(path), ec);
+  p.base_dir = ec ? fs::path(path).parent_path().string() : absolute.parent_path().string();
+}
+
+std::string resolve(const Profile& p, const std::string& value) {
+  const fs::path v(value);
+  if (v.is_absolute() || p.base_dir.empty()) return v.lexically_normal().string();
+  return (fs::path(p.base_dir) / v).lexically_normal().string();
+}
+
+}  // namespace
+
+std::optional<std::string> get(std::string_view key) {
+  Profile& p = profile();
+  std::lock_guard lock(p.mutex);
+  ensureLoaded(p);
+  const auto it = p.values.find(normalKey(key));
+  if (it == p.values.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> driveDirectory(char drive) {
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  Profile& p = profile();
+  std::lock_guard lock(p.mutex);
+  ensureLoaded(p);
+  const auto it = p.values.find(std::string("drive ") + static_cast<char>(std::tolower(letter)));
+  if (it != p.values.end() && !it->second.empty()) return resolve(p, it->second);
+  if (letter == 'C') {
+    std::error_code ec;
+    const auto cwd = fs::current_path(ec);
+    if (!ec) return cwd.string();
+  }
+  return std::nullopt;
+}
+
+char currentDrive() {
+  const auto value = get("current_drive");
+  if (value && !value->empty() && std::isalpha(static_cast<unsigned char>((*value)[0])))
+    return static_cast<char>(std::toupper(static_cast<unsigned char>((*value)[0])));
+  return 'C';
+}
+
+void loadFromText(std::string_view text, std::string_view base_dir) {
+  Profile& p = profile();
+  std::lock_guard lock(p.mutex);
+  parseInto(p, text);
+  p.base_dir = std::string(base_dir);
+  p.loaded = true;
+}
+
+void reset() {
+  Profile& p = profile();
+  std::lock_guard lock(p.mutex);
+  p.loaded = false;
+  p.values.clear();
+  p.base_dir.clear();
+}
+
+}  // namespace plat::machine
+
+namespace plat::detail {
+
+std::string profilePath(const std::string& value) {
+  auto& p = machine::profile();
+  std::lock_guard lock(p.mutex);
+  machine::ensureLoaded(p);
+  return machine::resolve(p, value);
+}
+
+}  // namespace plat::detail
