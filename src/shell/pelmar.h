@@ -26,5 +26,14 @@ int ExitProc();
 // The break handler; answers 0 (end the process at once, exit code 0).
 int CatchSignal();
 
-// The program proper, handed to the platform by main().
+// The program proper, handed to the platform by main(); never returns.
 int PelmarMain(int argc, char** argv);
+
+// Start-up steps 1 and 2: the switch in the second character of the first
+// argument. D sets debug_pelmar and opens the debug log (ending the process
+// with "Cant open debug file" and exit code 1 when it cannot be opened).
+// Returns interface_test: 1 for I, else 0.
+std::uint16_t ReadSwitches(int argc, char** argv);
+// Opens pelmar.dbg in the current directory for writing (an existing log is
+// truncated); false when it cannot be opened.
+bool OpenDebugLog();

@@ -1,0 +1,60 @@
+// The main module: start-up, the Quit command and the break handler.
+#include "shell/pelmar.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/host.h"
+#include "shell/intr.h"
+#include "ui/notice.h"
+#include "ui/win.h"
+#if __has_include("corpus/init.h")
+#include "corpus/init.h"
+#define PELMAR_HAVE_INITIALIZE 1
+#endif
+
+namespace {
+
+// The switch letter: the second character of the first argument, or 0.
+char switchLetter(int argc, char** argv) {
+  if (argc < 2 || argv[1] == nullptr) return 0;
+  const std::string_view first(argv[1]);
+  return first.size() >= 2 ? first[1] : 0;
+}
+
+}  // namespace
+
+std::uint16_t ReadSwitches(int argc, char** argv) {
+  const char letter = switchLetter(argc, argv);
+  if (letter == 'D') {
+    debug_pelmar = 1;
+    if (!OpenDebugLog()) {
+      std::fputs("Cant open debug file", plat::standardError());
+      plat::exitProcess(1);
+    }
+  }
+  return letter == 'I' ? 1 : 0;
+}
+
+int PelmarMain(int argc, char** argv) {
+  const std::uint16_t interface_test = ReadSwitches(argc, argv);
+  plat::setBreakHandler(CatchSignal);
+  ClockSetup();
+  initWin();
+#ifdef PELMAR_HAVE_INITIALIZE
+  if (interface_test != 1) Initialize();
+#else
+  (void)interface_test;
+#endif
+  keyLoop();
+}
+
+int ExitProc() {
+  const bool yes = makeNotice("Do you really want to quit", 1, 2) != 0;
+  noticeDown();
+  if (!yes) return 1;
+  // Releasing the lists of the current selection joins here with the selection state.
+  ExitProgram(0);
+}
+
+int CatchSignal() { return 0; }

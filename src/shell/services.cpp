@@ -1,0 +1,67 @@
+// The services of the main module that every other module uses: the debug
+// log and the ways out of the program.
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/dosfile.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "shell/intr.h"
+#include "shell/pelmar.h"
+
+std::uint16_t debug_pelmar = 0;
+
+namespace {
+
+// The debug log, open from start-up to the end of the process.
+std::unique_ptr<plat::dos::File> cdebug;
+
+}  // namespace
+
+bool OpenDebugLog() {
+  cdebug = plat::dos::File::open("pelmar.dbg", plat::dos::Mode::WriteText);
+  return cdebug != nullptr;
+}
+
+void Debug(const char* format, ...) {
+  if (debug_pelmar != 1 || cdebug == nullptr) return;
+  std::va_list args;
+  va_start(args, format);
+  std::va_list count_args;
+  va_copy(count_args, args);
+  const int length = std::vsnprintf(nullptr, 0, format, count_args);
+  va_end(count_args);
+  if (length > 0) {
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    cdebug->write(text);
+    // The log is read after crashes too.
+    cdebug->flush();
+  }
+  va_end(args);
+}
+
+void ExitProgram(int code) {
+  plat::gfx::close();
+  ClockShutdown();
+  plat::exitProcess(code);
+}
+
+void FatalError(int number, const char* module, int line) {
+  plat::gfx::close();
+  ClockShutdown();
+  std::fprintf(plat::standardError(), "Fatal error number %d in %s at line %d\n", number, module,
+               line);
+  plat::exitProcess(number);
+}
+
+void ReadError(long bytes, const char* module, int line) {
+  plat::gfx::close();
+  ClockShutdown();
+  std::fprintf(plat::standardError(), "Could not read %ld bytes in %s at line %d\n", bytes, module,
+               line);
+  plat::exitProcess(1);
+}

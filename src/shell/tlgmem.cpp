@@ -1,0 +1,74 @@
+// The memory wrapper. Each block carries its size in a header in front of
+// it, so that a block that grows keeps the promise of zero fill for the
+// part it gains.
+#include "shell/tlgmem.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "shell/intr.h"
+#include "shell/pelmar.h"
+
+namespace {
+
+struct alignas(std::max_align_t) BlockHeader {
+  std::size_t size;
+};
+
+constexpr std::size_t kHeader = sizeof(BlockHeader);
+// Larger requests can never be met; they are refused before they reach the
+// heap (and before the size arithmetic could wrap).
+constexpr std::size_t kMaxBlock = static_cast<std::size_t>(PTRDIFF_MAX) - kHeader;
+
+BlockHeader* headerOf(void* chunk) {
+  return reinterpret_cast<BlockHeader*>(static_cast<unsigned char*>(chunk) - kHeader);
+}
+
+void* payloadOf(BlockHeader* header) { return reinterpret_cast<unsigned char*>(header) + kHeader; }
+
+[[noreturn]] void outOfMemory(int line) {
+  plat::gfx::close();
+  std::fputs("TLG: Out of memory\n", plat::standardError());
+  ClockShutdown();
+  FatalError(3, "tlgmem", line);
+}
+
+}  // namespace
+
+void* TLGmalloc(std::size_t size) {
+  void* raw = size <= kMaxBlock ? std::calloc(1, kHeader + size) : nullptr;
+  if (raw == nullptr) outOfMemory(__LINE__);
+  auto* header = ::new (raw) BlockHeader{size};
+  return payloadOf(header);
+}
+
+void* TLGrealloc(void* chunk, std::size_t size) {
+  if (chunk == nullptr) {
+    plat::gfx::close();
+    std::fputs("TLG: Can't realloc NULL pointer", plat::standardError());
+    ClockShutdown();
+    FatalError(3, "tlgmem", __LINE__);
+  }
+  const std::size_t old_size = headerOf(chunk)->size;
+  void* raw = size <= kMaxBlock ? std::realloc(headerOf(chunk), kHeader + size) : nullptr;
+  if (raw == nullptr) outOfMemory(__LINE__);
+  auto* header = static_cast<BlockHeader*>(raw);
+  header->size = size;
+  if (size > old_size) {
+    std::memset(static_cast<unsigned char*>(payloadOf(header)) + old_size, 0, size - old_size);
+  }
+  return payloadOf(header);
+}
+
+void TLGfree(void* chunk) {
+  if (chunk == nullptr) {
+    std::fputs("TLG:Can't free NULL pointer", plat::standardError());
+    return;
+  }
+  std::free(headerOf(chunk));
+}
