@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ConfigReadSizes,
                          ::testing::Values(ReadCase{"Zeros434", 434, 1}, ReadCase{"Short433", 433, 0},
                                            ReadCase{"Long500", 500, 1}, ReadCase{"OneByte", 1, 0},
                                            ReadCase{"Missing", 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ConfigFileTest, PrinterMinusOneReadsFromFFFF) {
   auto raw = EncodeConfig(CFG{});
