@@ -1,0 +1,13 @@
+// RE_FAIL: the executor's stop on a corrupt compiled program.
+#include <cstdio>
+
+#include "platform/host.h"
+#include "search/regex.h"
+#include "shell/pelmar.h"
+
+void re_fail(const char* s, int c) {
+  std::FILE* err = plat::standardError();
+  std::fprintf(err, "%s [opcode %o]\n", s, static_cast<unsigned>(c));
+  std::fflush(err);
+  ExitProgram(1);
+}

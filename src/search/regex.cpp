@@ -1,0 +1,403 @@
+// REGEX: compiler and executor of the wildcard pattern language.
+#include "search/regex.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "search/strsrch.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 256> MakeChrtyp() {
+  std::array<std::uint8_t, 256> table{};
+  for (const char c : std::string_view("'()+/=\\_|")) table[static_cast<std::uint8_t>(c)] = 1;
+  for (int c = '0'; c <= '9'; ++c) table[c] = 1;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = 1;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = 1;
+  return table;
+}
+
+// ignore_set as a lookup table, rebuilt by every compilation. NUL is never in
+// it, so stepping over ignored characters always stops at the end of a text.
+std::array<bool, 256> ignored{};
+
+// Room kept at the end of dfa for the closing EOW and END.
+constexpr std::size_t kTrailer = 2;
+
+const std::uint8_t* SkipIgnored(const std::uint8_t* lp) {
+  while (ignored[*lp]) ++lp;
+  return lp;
+}
+
+bool IsInSet(const std::uint8_t* set, std::uint8_t c) {
+  return (set[(c & 0x78) >> 3] & (1 << (c & 7))) != 0;
+}
+
+bool AtWordStart(const std::uint8_t* lp) {
+  return (lp == bol || chrtyp[lp[-1]] == 0) && chrtyp[*lp] != 0;
+}
+
+bool AtWordEnd(const std::uint8_t* lp) {
+  return lp != bol && chrtyp[lp[-1]] != 0 && chrtyp[*lp] == 0;
+}
+
+// Size of the closure body at dfa[a] (opcode and operands), or 0 when the
+// item cannot be repeated.
+std::size_t BodySize(std::uint8_t op) {
+  switch (op) {
+    case CHR:
+      return 2;
+    case ANY:
+      return 1;
+    case CCL:
+    case NCL:
+      return 1 + kBitBlk;
+    default:
+      return 0;
+  }
+}
+
+const char* Fail(const char* message) {
+  dfa[0] = END;
+  bittab.fill(0);
+  return message;
+}
+
+// Operands of the item whose opcode stood before `a` must lie inside dfa.
+void NeedOperands(std::size_t a, std::size_t count, std::uint8_t op) {
+  if (a + count > kDfaSize) re_fail("re_exec: bad dfa.", op);
+}
+
+std::size_t GroupOperand(std::size_t a, std::uint8_t op) {
+  NeedOperands(a, 1, op);
+  const std::size_t n = dfa[a];
+  if (n >= kMaxTags) re_fail("re_exec: bad dfa.", op);
+  return n;
+}
+
+// pmatch on an index into dfa.
+const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
+  for (;;) {
+    if (a >= kDfaSize) re_fail("re_exec: bad dfa.", END);
+    const std::uint8_t op = dfa[a++];
+    if (op == END) return lp;
+    lp = SkipIgnored(lp);
+    switch (op) {
+      case CHR:
+        NeedOperands(a, 1, op);
+        if (*lp != dfa[a] || *lp == 0) return nullptr;
+        ++lp;
+        ++a;
+        break;
+      case ANY:
+        if (*lp == 0 || *lp >= 0x80) return nullptr;
+        ++lp;
+        break;
+      case CCL:
+      case NCL:
+        // The terminating NUL is in no set: neither class steps past it.
+        NeedOperands(a, kBitBlk, op);
+        if (*lp == 0 || IsInSet(&dfa[a], *lp) != (op == CCL)) return nullptr;
+        ++lp;
+        a += kBitBlk;
+        break;
+      case BOL:
+        if (lp != bol) return nullptr;
+        break;
+      case EOL:
+        if (*lp != 0) return nullptr;
+        break;
+      case BOT:
+        bopat[GroupOperand(a++, op)] = lp;
+        break;
+      case EOT:
+        eopat[GroupOperand(a++, op)] = lp;
+        break;
+      case BOW:
+        if (!AtWordStart(lp)) return nullptr;
+        break;
+      case EOW:
+        if (!AtWordEnd(lp)) return nullptr;
+        break;
+      case REF: {
+        const std::size_t n = GroupOperand(a++, op);
+        const std::uint8_t* bp = bopat[n];
+        const std::uint8_t* ep = eopat[n];
+        // A group not (or not yet) closed on this path refers to nothing.
+        if (bp == nullptr || ep == nullptr || ep < bp) return nullptr;
+        for (; bp < ep; ++bp, ++lp) {
+          if (*bp != *lp) return nullptr;
+        }
+        break;
+      }
+      case CLOSURE: {
+        if (a >= kDfaSize) re_fail("closure: bad dfa.", END);
+        const std::size_t body = a;
+        const std::uint8_t body_op = dfa[body];
+        const std::size_t size = BodySize(body_op);
+        if (size == 0) re_fail("closure: bad dfa.", body_op);
+        NeedOperands(body, size + 1, body_op);
+        const std::uint8_t* const are = lp;
+        switch (body_op) {
+          case ANY:
+            while (*lp != 0 && *lp < 0x80) ++lp;
+            break;
+          case CHR: {
+            const std::uint8_t c = dfa[body + 1];
+            while (c != 0 && *lp == c) ++lp;
+            break;
+          }
+          default:  // CCL, NCL: the body's own match steps over ignored characters
+            while (*lp != 0) {
+              const std::uint8_t* e = Match(lp, body);
+              if (e == nullptr) break;
+              lp = e;
+            }
+            break;
+        }
+        const std::size_t next = body + size + 1;
+        for (;;) {
+          if (const std::uint8_t* e = Match(lp, next)) return e;
+          if (lp == are) return nullptr;
+          --lp;
+        }
+      }
+      default:
+        re_fail("re_exec: bad dfa.", op);
+    }
+  }
+}
+
+}  // namespace
+
+const std::array<std::uint8_t, 256> chrtyp = MakeChrtyp();
+
+std::array<std::uint8_t, kDfaSize> dfa{};
+int sta = 0;
+std::array<std::uint8_t, kBitBlk> bittab{};
+std::array<int, kMaxTags> tagstk{};
+std::array<const std::uint8_t*, kMaxTags> bopat{};
+std::array<const std::uint8_t*, kMaxTags> eopat{};
+const std::uint8_t* bol = nullptr;
+std::array<char, kIgnoreSetSize> ignore_set{};
+
+void chset(std::uint8_t c) { bittab[(c & 0x78) >> 3] |= static_cast<std::uint8_t>(1 << (c & 7)); }
+
+const char* re_comp(const char* pat, const char* ig_set) {
+  ignore_set.fill('\0');
+  ignored.fill(false);
+  for (std::size_t n = 0; ig_set != nullptr && ig_set[n] != '\0' && n + 1 < kIgnoreSetSize; ++n) {
+    ignore_set[n] = ig_set[n];
+    ignored[static_cast<std::uint8_t>(ig_set[n])] = true;
+  }
+
+  if (pat == nullptr || *pat == '\0') {
+    if (sta == 1) return nullptr;
+    return Fail("No previous regular expression");
+  }
+  sta = 0;
+
+  const auto* p = reinterpret_cast<const std::uint8_t*>(pat);
+  std::size_t mp = 0;  // next free byte of dfa
+  std::size_t lp = 0;  // start of the previous item
+  bool dropped = false;  // the previous character was an ignored one
+  std::size_t tagi = 0;  // open groups on tagstk
+  int tagc = 1;          // number of the next group
+  const auto room = [&mp](std::size_t bytes) { return mp + bytes + kTrailer <= kDfaSize; };
+  const auto emit = [&mp](std::uint8_t byte) { dfa[mp++] = byte; };
+
+  emit(BOW);
+  for (std::size_t i = 0; p[i] != '\0'; ++i) {
+    const std::uint8_t c = p[i];
+    std::size_t item = mp;  // start of the item this character makes
+    bool drop = false;
+    // An ordinary character: dropped when it is ignored, else matched as is.
+    const auto ordinary = [&](std::uint8_t ch) -> bool {
+      if (ignored[ch]) {
+        drop = true;
+        item = lp;
+        return true;
+      }
+      if (!room(2)) return false;
+      emit(CHR);
+      emit(ch);
+      return true;
+    };
+
+    switch (c) {
+      case '.':
+        if (!room(1)) return Fail(kPatternTooLong);
+        emit(ANY);
+        break;
+      case '^':
+        if (i == 0) {
+          if (!room(1)) return Fail(kPatternTooLong);
+          emit(BOL);
+        } else if (!room(2)) {
+          return Fail(kPatternTooLong);
+        } else {
+          emit(CHR);
+          emit(c);
+        }
+        break;
+      case '$':
+        if (p[i + 1] == '\0') {
+          if (!room(1)) return Fail(kPatternTooLong);
+          emit(EOL);
+        } else if (!room(2)) {
+          return Fail(kPatternTooLong);
+        } else {
+          emit(CHR);
+          emit(c);
+        }
+        break;
+      case '[': {
+        std::size_t j = i + 1;
+        std::uint8_t op = CCL;
+        if (p[j] == '^') {
+          op = NCL;
+          ++j;
+        }
+        if (p[j] == '-') chset(p[j++]);
+        if (p[j] == ']') chset(p[j++]);
+        while (p[j] != '\0' && p[j] != ']') {
+          if (p[j] == '-' && p[j + 1] != '\0' && p[j + 1] != ']') {
+            for (int r = p[j - 1] + 1; r <= p[j + 1]; ++r) chset(static_cast<std::uint8_t>(r));
+            j += 2;
+          } else {
+            chset(p[j++]);
+          }
+        }
+        if (p[j] == '\0') return Fail("Missing ]");
+        if (!room(1 + kBitBlk)) return Fail(kPatternTooLong);
+        emit(op);
+        for (const std::uint8_t byte : bittab) emit(byte);
+        bittab.fill(0);
+        i = j;
+        break;
+      }
+      case '#':
+      case '+': {
+        if (i == 0 || dropped) return Fail("Empty closure");
+        item = lp;
+        const std::uint8_t prev = dfa[lp];
+        if (prev == CLOSURE) break;
+        if (prev == BOL || prev == BOT || prev == EOT || prev == BOW || prev == EOW ||
+            prev == REF) {
+          return Fail("Illegal closure");
+        }
+        const std::size_t size = mp - lp;
+        if (c == '+') {
+          if (!room(size + 2)) return Fail(kPatternTooLong);
+          std::copy_n(dfa.begin() + static_cast<std::ptrdiff_t>(lp), size,
+                      dfa.begin() + static_cast<std::ptrdiff_t>(mp));
+          item = mp;
+          mp += size;
+        } else if (!room(2)) {
+          return Fail(kPatternTooLong);
+        }
+        std::copy_backward(dfa.begin() + static_cast<std::ptrdiff_t>(item),
+                           dfa.begin() + static_cast<std::ptrdiff_t>(mp),
+                           dfa.begin() + static_cast<std::ptrdiff_t>(mp + 1));
+        dfa[item] = CLOSURE;
+        ++mp;
+        emit(END);
+        break;
+      }
+      case '\\': {
+        const std::uint8_t e = p[i + 1];
+        if (e == '\0') {
+          // A lone backslash at the end escapes nothing: it stands for
+          // itself, the grave accent, and so is dropped when ignored.
+          if (!ordinary(c)) return Fail(kPatternTooLong);
+          break;
+        }
+        ++i;
+        switch (e) {
+          case '(':
+            if (tagc > 9) return Fail("Too many \\(\\) pairs");
+            if (!room(2)) return Fail(kPatternTooLong);
+            tagstk[tagi++] = tagc;
+            emit(BOT);
+            emit(static_cast<std::uint8_t>(tagc++));
+            break;
+          case ')':
+            if (dfa[lp] == BOT) return Fail("Null pattern inside \\(\\)");
+            if (tagi == 0) return Fail("Unmatched \\)");
+            if (!room(2)) return Fail(kPatternTooLong);
+            emit(EOT);
+            emit(static_cast<std::uint8_t>(tagstk[--tagi]));
+            break;
+          case '<':
+            if (!room(1)) return Fail(kPatternTooLong);
+            emit(BOW);
+            break;
+          case '>':
+            if (dfa[lp] == BOW) return Fail("Null pattern inside \\<\\>");
+            if (!room(1)) return Fail(kPatternTooLong);
+            emit(EOW);
+            break;
+          case '1': case '2': case '3': case '4': case '5':
+          case '6': case '7': case '8': case '9': {
+            const int n = e - '0';
+            if (tagi > 0 && tagstk[tagi - 1] == n) return Fail("Cyclical reference");
+            if (n >= tagc) return Fail("Undetermined reference");
+            if (!room(2)) return Fail(kPatternTooLong);
+            emit(REF);
+            emit(static_cast<std::uint8_t>(n));
+            break;
+          }
+          default:
+            if (!room(2)) return Fail(kPatternTooLong);
+            emit(CHR);
+            emit(e);
+            break;
+        }
+        break;
+      }
+      default:
+        if (!ordinary(c)) return Fail(kPatternTooLong);
+        break;
+    }
+    dropped = drop;
+    lp = item;
+  }
+
+  if (tagi > 0) return Fail("Unmatched \\(");
+  emit(EOW);
+  emit(END);
+  sta = 1;
+  return nullptr;
+}
+
+const std::uint8_t* pmatch(const std::uint8_t* lp, const std::uint8_t* ap) {
+  return Match(lp, static_cast<std::size_t>(ap - dfa.data()));
+}
+
+const std::uint8_t* re_exec(const std::uint8_t* lp) {
+  bol = lp;
+  bopat.fill(nullptr);
+  eopat.fill(nullptr);
+  if (lp == nullptr || dfa[0] == END) return nullptr;
+
+  // The word start that opens every program is tested where the match
+  // begins, before any ignored character is stepped over: a capital's
+  // breathing and accent stand before its letter and belong to the word.
+  const bool leading_bow = dfa[0] == BOW;
+  for (const std::uint8_t* start = lp; *start != '\0'; ++start) {
+    const std::uint8_t* e = nullptr;
+    if (leading_bow) {
+      if (!AtWordStart(start)) continue;
+      e = Match(start, 1);
+    } else {
+      e = Match(start, 0);
+    }
+    if (e != nullptr) {
+      e = SkipIgnored(e);
+      bopat[0] = beg_of_patt = start;
+      eopat[0] = end_of_patt = e;
+      return start;
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,127 @@
+// STRSRCH: the engine choice, the ignore sets and the skip-table search.
+#include "search/strsrch.h"
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "search/regex.h"
+#include "shell/pelmar.h"
+
+const std::uint8_t* beg_of_patt = nullptr;
+const std::uint8_t* end_of_patt = nullptr;
+int searchtype = 0;
+const char diacrit[] = "()|+/\\=";
+const char* const igset[2] = {diacrit, "\\/="};
+
+namespace {
+
+bool InSet(const char* set, std::uint8_t c) {
+  return c != 0 && set != nullptr && std::strchr(set, c) != nullptr;
+}
+
+// The plain search of one- and two-character patterns: exact, over the
+// NUL-terminated text.
+const std::uint8_t* ShortSearch(const std::uint8_t* pattern, std::size_t len,
+                                const std::uint8_t* text, const char* ignore_set) {
+  for (const std::uint8_t* p = text; *p != 0; ++p) {
+    if (p[0] != pattern[0] || (len == 2 && p[1] != pattern[1])) continue;
+    const std::uint8_t* end = p + len;
+    while (InSet(ignore_set, *end)) ++end;
+    beg_of_patt = p;
+    end_of_patt = end;
+    return p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int ChangeIgnoreSet() {
+  searchtype = searchtype == 0 ? 1 : 0;
+  return searchtype;
+}
+
+const char* CurrentIgnoreSet() { return igset[searchtype == 1 ? 1 : 0]; }
+
+const std::uint8_t* MatchPattern(const std::uint8_t* pattern, const std::uint8_t* text,
+                                 int text_len) {
+  const char* ignore = CurrentIgnoreSet();
+  const char* pat = pattern != nullptr ? reinterpret_cast<const char*>(pattern) : "";
+  Debug("%s %s\n", pat, ignore);
+  if (text == nullptr) return nullptr;
+
+  if (std::strpbrk(pat, "#.") != nullptr) {
+    re_comp(pat, ignore);  // a pattern that does not compile matches nothing
+    return re_exec(text);
+  }
+  const std::size_t len = std::strlen(pat);
+  if (len > 2) return StrSrch(pattern, text, text_len, ignore);
+  // An empty pattern would match everywhere without moving on; it finds nothing.
+  if (len == 0) return nullptr;
+  return ShortSearch(pattern, len, text, ignore);
+}
+
+const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* text, int text_len,
+                            const char* ig_set) {
+  if (pattern == nullptr || text == nullptr || text_len <= 0) return nullptr;
+
+  // The work pattern: the typed pattern without its ignore-set characters.
+  std::array<std::uint8_t, kStrSrchPatternMax> work;
+  std::size_t m = 0;
+  for (std::size_t i = 0; pattern[i] != 0; ++i) {
+    if (i + 1 >= work.size()) return nullptr;  // longer than the work buffer: refused
+    if (!InSet(ig_set, pattern[i])) work[m++] = pattern[i];
+  }
+  if (m == 0) return nullptr;
+
+  // shift[c]: 0 for an ignore-set character (stepped over one at a time);
+  // otherwise how far the last character of a window may move when c stands
+  // under it, computed on the work pattern. Ignore-set characters only make
+  // the distances in the text longer, so these moves never pass an
+  // occurrence.
+  std::array<std::uint8_t, 256> shift;
+  shift.fill(static_cast<std::uint8_t>(m));
+  for (const char* s = ig_set; s != nullptr && *s != '\0'; ++s) {
+    shift[static_cast<std::uint8_t>(*s)] = 0;
+  }
+  for (std::size_t i = 0; i + 1 < m; ++i) shift[work[i]] = static_cast<std::uint8_t>(m - 1 - i);
+
+  // The previous character that is not in the ignore set, or false at the
+  // start of the text.
+  const auto back = [&](std::size_t& j) {
+    while (j > 0) {
+      --j;
+      if (shift[text[j]] != 0) return true;
+    }
+    return false;
+  };
+
+  const std::uint8_t last = work[m - 1];
+  const auto n = static_cast<std::size_t>(text_len);
+  std::size_t t = m - 1;  // where the occurrence's last character would stand
+  while (t < n) {
+    const std::uint8_t c = text[t];
+    const std::uint8_t s = shift[c];
+    if (s == 0) {
+      ++t;
+      continue;
+    }
+    if (c == last) {
+      std::size_t j = t;
+      std::size_t k = m - 1;
+      while (k > 0 && back(j) && text[j] == work[k - 1]) --k;
+      if (k == 0) {
+        std::size_t b = j;
+        while (b > 0 && shift[text[b - 1]] == 0) --b;
+        const std::uint8_t* end = text + t + 1;
+        while (shift[*end] == 0) ++end;
+        beg_of_patt = text + b;
+        end_of_patt = end;
+        return beg_of_patt;
+      }
+    }
+    t += s;
+  }
+  return nullptr;
+}

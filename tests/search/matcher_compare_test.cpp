@@ -1,0 +1,138 @@
+// The skip-table search against a plain scan, and the regular-expression
+// engine against the skip-table search, on many random patterns and texts
+// full of repeated letters and diacritical marks.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "matcher_test_util.h"
+#include "search/regex.h"
+#include "search/strsrch.h"
+
+namespace {
+
+using matcher_test::Bytes;
+using matcher_test::ExactText;
+using matcher_test::Found;
+using matcher_test::Show;
+using matcher_test::Span;
+
+bool Ignored(const char* set, std::uint8_t c) {
+  for (; *set != '\0'; ++set) {
+    if (static_cast<std::uint8_t>(*set) == c) return true;
+  }
+  return false;
+}
+
+// The occurrence by its definition: the pattern's characters outside the
+// ignore set, one after the other with only ignore-set characters between
+// them, the last one before text_len; tried at every start in turn.
+Span ReferenceScan(const std::string& pattern, const std::string& text, int text_len,
+                   const char* set) {
+  std::string work;
+  for (const char c : pattern) {
+    if (!Ignored(set, static_cast<std::uint8_t>(c))) work += c;
+  }
+  if (work.empty()) return {-1, -1};
+  const auto at = [&text](std::size_t i) {
+    return i < text.size() ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{0};
+  };
+  for (std::size_t first = 0; first < text.size(); ++first) {
+    std::size_t q = first;
+    std::size_t k = 0;
+    while (at(q) == static_cast<std::uint8_t>(work[k])) {
+      if (++k == work.size()) break;
+      ++q;
+      while (Ignored(set, at(q))) ++q;
+    }
+    if (k < work.size()) continue;
+    if (q >= static_cast<std::size_t>(text_len)) break;
+    std::size_t begin = first;
+    while (begin > 0 && Ignored(set, at(begin - 1))) --begin;
+    std::size_t end = q + 1;
+    while (Ignored(set, at(end))) ++end;
+    return {static_cast<long>(begin), static_cast<long>(end)};
+  }
+  return {-1, -1};
+}
+
+std::string RandomString(std::mt19937& rng, const std::string& alphabet, int min_len,
+                         int max_len) {
+  std::uniform_int_distribution<int> length(min_len, max_len);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string s;
+  for (int n = length(rng); n > 0; --n) s += alphabet[pick(rng)];
+  return s;
+}
+
+const char* const kSets[] = {diacrit, "\\/="};
+
+TEST(MatcherCompareTest, SkipTableSearchFindsWhatAPlainScanFinds) {
+  std::mt19937 rng(6101);
+  // Few letters, so that the patterns' letters repeat in the text and in
+  // themselves; every diacritical mark, blanks, a capital mark and ID bytes.
+  const std::string text_alphabet = "AAAAABBBOOOS" "()|+/\\=" "  *" "\x81\xC2";
+  const std::string pattern_alphabet = "AAABBOS" "()|+/\\=";
+  int found = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string pattern = RandomString(rng, pattern_alphabet, 1, 9);
+    const std::string text = RandomString(rng, text_alphabet, 0, 90);
+    const int text_len = std::uniform_int_distribution<int>(0, static_cast<int>(text.size()))(rng);
+    const char* set = kSets[round % 2];
+    const ExactText exact(text);
+    const Span expected = ReferenceScan(pattern, text, text_len, set);
+    const Span actual = Found(exact, StrSrch(Bytes(pattern), exact.data(), text_len, set));
+    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text)
+                                << " length " << text_len << " set " << set;
+    if (expected.begin >= 0) ++found;
+  }
+  // The cases are not all misses.
+  EXPECT_GT(found, 3000);
+}
+
+// The first occurrence that stands as a whole word by the word-character
+// table: what the regular-expression program of a plain pattern matches.
+Span FirstWholeWord(const std::string& pattern, const ExactText& text, const char* set) {
+  const std::uint8_t* from = text.data();
+  while (const std::uint8_t* b =
+             StrSrch(Bytes(pattern), from, text.size() - static_cast<int>(from - text.data()), set)) {
+    const bool starts = b == text.data() || chrtyp[b[-1]] == 0;
+    const bool ends = chrtyp[*end_of_patt] == 0;
+    if (starts && ends) return Found(text, b);
+    from = end_of_patt;
+  }
+  return {-1, -1};
+}
+
+TEST(MatcherCompareTest, RegularExpressionsAgreeWithTheSkipTableSearchOnPlainWords) {
+  std::mt19937 rng(6102);
+  const std::string letters = "AABBO";
+  const std::string marks = "()|+/\\=";
+  const std::string separators = " ,.*\x81\xA0";
+  int found = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const char* set = kSets[round % 2];
+    // A pattern of letters, with some marks typed among them.
+    std::string pattern = RandomString(rng, letters, 1, 4);
+    if (round % 3 == 0) pattern.insert(std::uniform_int_distribution<std::size_t>(0, pattern.size())(rng), 1, '/');
+    // Words of the same letters with marks before, among and after their
+    // letters, between separators.
+    std::string text;
+    for (int words = std::uniform_int_distribution<int>(1, 8)(rng); words > 0; --words) {
+      text += RandomString(rng, separators, 0, 2);
+      text += RandomString(rng, letters + marks, 1, 6);
+    }
+    const ExactText exact(text);
+    const Span expected = FirstWholeWord(pattern, exact, set);
+    ASSERT_EQ(re_comp(pattern.c_str(), set), nullptr) << pattern;
+    const Span actual = Found(exact, re_exec(exact.data()));
+    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
+                                << set;
+    if (expected.begin >= 0) ++found;
+  }
+  EXPECT_GT(found, 1000);
+}
+
+}  // namespace

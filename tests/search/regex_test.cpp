@@ -1,0 +1,219 @@
+// The regular-expression engine: its compiler's failures, the pattern
+// language and the stop on a corrupt program.
+#include "search/regex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "matcher_test_util.h"
+#include "search/strsrch.h"
+
+namespace {
+
+using matcher_test::Bytes;
+using matcher_test::ExactText;
+using matcher_test::Found;
+using matcher_test::Show;
+using matcher_test::Span;
+
+bool ProgramIsEmpty() { return dfa[0] == END; }
+bool BittabIsClear() {
+  return std::all_of(bittab.begin(), bittab.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+std::string Repeat(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+struct FailureCase {
+  std::string pattern;
+  const char* message;
+};
+
+TEST(ReCompTest, EveryFailureLeavesAProgramThatMatchesNothing) {
+  const FailureCase cases[] = {
+      {"[AB", "Missing ]"},
+      {"[^", "Missing ]"},
+      {"#A", "Empty closure"},
+      {"+A", "Empty closure"},
+      {"A/#", "Empty closure"},
+      {"A)+", "Empty closure"},
+      {"^#", "Illegal closure"},
+      {"\\(#", "Illegal closure"},
+      {"\\(A\\)#", "Illegal closure"},
+      {"\\<+", "Illegal closure"},
+      {"A\\>#", "Illegal closure"},
+      {"\\(A\\)\\1#", "Illegal closure"},
+      {Repeat("\\(A", 9) + Repeat("\\)", 9) + "\\(A\\)", "Too many \\(\\) pairs"},
+      {"\\(\\)", "Null pattern inside \\(\\)"},
+      {"A\\)", "Unmatched \\)"},
+      {"\\<\\>", "Null pattern inside \\<\\>"},
+      {"\\>", "Null pattern inside \\<\\>"},
+      {"\\(A\\1\\)", "Cyclical reference"},
+      {"\\(A\\)\\2", "Undetermined reference"},
+      {"\\1", "Undetermined reference"},
+      {"\\(A", "Unmatched \\("},
+      {Repeat(".", kDfaSize), kPatternTooLong},
+      {Repeat("[AB]+", 16), kPatternTooLong},
+      {Repeat("A", kDfaSize / 2), kPatternTooLong},
+  };
+  const ExactText text("A AB ABC ABAB");
+  for (const FailureCase& c : cases) {
+    ASSERT_EQ(re_comp("AB.", diacrit), nullptr);
+    const char* message = re_comp(c.pattern.c_str(), diacrit);
+    ASSERT_NE(message, nullptr) << c.pattern;
+    EXPECT_STREQ(message, c.message) << c.pattern;
+    EXPECT_TRUE(ProgramIsEmpty()) << c.pattern;
+    EXPECT_EQ(sta, 0) << c.pattern;
+    EXPECT_TRUE(BittabIsClear()) << c.pattern;
+    EXPECT_EQ(re_exec(text.data()), nullptr) << c.pattern;
+  }
+}
+
+TEST(ReCompTest, TheLargestProgramsFit) {
+  // A class with + costs 68 bytes: fifteen of them and the word marks fill
+  // 1023 of the 1024 bytes.
+  const std::string pattern = Repeat("[AB]+", 15);
+  ASSERT_EQ(re_comp(pattern.c_str(), diacrit), nullptr);
+  const ExactText text(Repeat("AB", 15) + " C");
+  EXPECT_EQ(Found(text, re_exec(text.data())), (Span{0, 30}));
+  // And patterns of the length the entries allow never come near the limit.
+  EXPECT_EQ(re_comp(Repeat("[A-Z]+", 8).c_str(), diacrit), nullptr);
+}
+
+TEST(ReCompTest, AnEmptyPatternReusesThePreviousProgram) {
+  const ExactText text("XY ABC");
+  ASSERT_STREQ(re_comp("[", diacrit), "Missing ]");
+  EXPECT_STREQ(re_comp("", diacrit), "No previous regular expression");
+  EXPECT_STREQ(re_comp(nullptr, diacrit), "No previous regular expression");
+  ASSERT_EQ(re_comp("AB.", diacrit), nullptr);
+  EXPECT_EQ(re_comp("", diacrit), nullptr);
+  EXPECT_EQ(Found(text, re_exec(text.data())), (Span{3, 6}));
+}
+
+TEST(ReCompTest, ClosureMarksInARowActAsOne) {
+  ASSERT_EQ(re_comp("AB#", diacrit), nullptr);
+  const auto single = dfa;
+  for (const char* pattern : {"AB##", "AB#+", "AB#/"}) {
+    ASSERT_EQ(re_comp(pattern, diacrit), nullptr) << pattern;
+    EXPECT_EQ(dfa, single) << pattern;
+  }
+}
+
+TEST(ReCompTest, KeepsAtMostFortyNineIgnoreSetCharacters) {
+  const std::string long_set(80, '/');
+  ASSERT_EQ(re_comp("A.", (long_set + "Q").c_str()), nullptr);
+  EXPECT_EQ(std::string(ignore_set.data()), std::string(kIgnoreSetSize - 1, '/'));
+  EXPECT_EQ(ignore_set.back(), '\0');
+  // The characters past the 49th are not ignored.
+  const ExactText text("QAB");
+  EXPECT_EQ(re_exec(text.data()), nullptr);
+}
+
+TEST(ReCompTest, ALoneTrailingBackslashStandsForItself) {
+  // With the grave accent ignored it is dropped like any accent ...
+  ASSERT_EQ(re_comp("A.\\", diacrit), nullptr);
+  const ExactText plain("AB C");
+  EXPECT_EQ(Found(plain, re_exec(plain.data())), (Span{0, 2}));
+  // ... and where nothing is ignored the text must hold it.
+  ASSERT_EQ(re_comp("A.\\", ""), nullptr);
+  EXPECT_EQ(re_exec(plain.data()), nullptr);
+  const ExactText grave("AB\\ C");
+  EXPECT_EQ(Found(grave, re_exec(grave.data())), (Span{0, 3}));
+  ASSERT_EQ(re_comp("\\", ""), nullptr);
+  // After a closure mark it is an ordinary character too.
+  ASSERT_EQ(re_comp("AB#\\", ""), nullptr);
+  EXPECT_EQ(Found(grave, re_exec(grave.data())), (Span{0, 3}));
+}
+
+TEST(ChrtypTest, HoldsExactlyTheWordCharacters) {
+  const std::string word = "'()+/0123456789=ABCDEFGHIJKLMNOPQRSTUVWXYZ\\_abcdefghijklmnopqrstuvwxyz|";
+  for (int c = 0; c < 256; ++c) {
+    const bool expected = c != 0 && word.find(static_cast<char>(c)) != std::string::npos;
+    EXPECT_EQ(chrtyp[c] != 0, expected) << "character " << c;
+  }
+}
+
+struct ExecCase {
+  const char* pattern;
+  std::string text;
+  Span expected;
+};
+
+TEST(ReExecTest, ThePatternLanguage) {
+  const ExecCase cases[] = {
+      {"\\(A.\\)\\1", "XY ABAB", {3, 7}},
+      {"\\(A.\\)\\1", "XY ABAC", {-1, -1}},
+      {"^A.", "AB AC", {0, 2}},
+      {"^A.", "X AB", {-1, -1}},
+      {"A.$", "AB AC", {3, 5}},
+      {"AB+", "A ABB", {2, 5}},
+      {"AB+", "A", {-1, -1}},
+      {"[A-C]X", "DX CX", {3, 5}},
+      {"[^A-C]X", "AX DX", {3, 5}},
+      {"B[-A]C", "BXC B-C", {4, 7}},
+      {"B[]A]C", "BXC B]C", {4, 7}},
+      {"A.#B", "AXBXB C", {0, 5}},
+      {"A.B", "A\x81" "B AXB", {4, 7}},
+      {"\\<B.", "A BC", {2, 4}},
+      {"A\\/B", "A/B", {-1, -1}},
+      {"A[^B]", "A", {-1, -1}},
+      {"A[^B]#", "AC", {0, 2}},
+      {"[AB]#", "AAB", {0, 3}},
+      {"A.\\>", "AB", {0, 2}},
+  };
+  for (const ExecCase& c : cases) {
+    ASSERT_EQ(re_comp(c.pattern, diacrit), nullptr) << c.pattern;
+    const ExactText text(c.text);
+    EXPECT_EQ(Found(text, re_exec(text.data())), c.expected) << c.pattern << " in " << Show(c.text);
+  }
+}
+
+TEST(ReExecTest, RecordsTheGroups) {
+  ASSERT_EQ(re_comp("\\(A.\\)\\(.\\)", diacrit), nullptr);
+  const ExactText text("Q ABC");
+  ASSERT_NE(re_exec(text.data()), nullptr);
+  EXPECT_EQ(text.offset(bopat[0]), 2);
+  EXPECT_EQ(text.offset(eopat[0]), 5);
+  EXPECT_EQ(text.offset(bopat[1]), 2);
+  EXPECT_EQ(text.offset(eopat[1]), 4);
+  EXPECT_EQ(text.offset(bopat[2]), 4);
+  EXPECT_EQ(text.offset(eopat[2]), 5);
+  EXPECT_EQ(bol, text.data());
+}
+
+TEST(ReExecTest, AnEmptyProgramMatchesNothing) {
+  dfa[0] = END;
+  const ExactText text("ABC");
+  EXPECT_EQ(re_exec(text.data()), nullptr);
+}
+
+class ReFailDeathTest : public testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(ReFailDeathTest, WritesTheMessageAndTheOpcodeInOctal) {
+  EXPECT_EXIT(re_fail("re_exec: bad dfa.", 83), testing::ExitedWithCode(1),
+              "^re_exec: bad dfa\\. \\[opcode 123\\]\n$");
+}
+
+TEST_F(ReFailDeathTest, ACorruptProgramStopsTheExecutor) {
+  const ExactText text("ABC");
+  dfa.fill(END);
+  dfa[0] = BOW;
+  dfa[1] = 0x3F;
+  EXPECT_EXIT(re_exec(text.data()), testing::ExitedWithCode(1),
+              "^re_exec: bad dfa\\. \\[opcode 77\\]\n$");
+  dfa[1] = CLOSURE;
+  dfa[2] = BOL;
+  EXPECT_EXIT(re_exec(text.data()), testing::ExitedWithCode(1),
+              "^closure: bad dfa\\. \\[opcode 5\\]\n$");
+  dfa[0] = END;
+}
+
+}  // namespace
