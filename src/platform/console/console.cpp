@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console/terminal.h"
+#include "platform/headless/headless_internal.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
@@ -77,7 +78,13 @@ Console& con() {
     c.open = true;
     c.closed = false;
     c.backend = Backend::Memory;
-    if (!wantsMemory() && terminal::open()) c.backend = Backend::Terminal;
+    if (!wantsMemory() && terminal::open()) {
+      c.backend = Backend::Terminal;
+    } else {
+      // Keys come from the platform keyboard: the headless backend with the
+      // key script of PELMAR_KEYS.
+      plat::detail::startHeadless();
+    }
     registerExit();
   }
   return c;

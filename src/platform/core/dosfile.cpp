@@ -63,6 +63,8 @@ std::optional<std::string> hostPath(std::string_view dos_name) {
     if (!dir) return std::nullopt;
     base = *dir;
   }
+  // A colon belongs only to a drive letter in front.
+  if (rest.find(':') != std::string_view::npos) return std::nullopt;
 
   std::vector<std::string> parts;
   std::size_t start = 0;

@@ -788,9 +788,9 @@ constexpr GlyphArt kArt[] = {
   {'m', {
     "........",
     "........",
-    "XX..XX..",
+    "XX.XX...",
     "XXXXXXX.",
-    "XXXXXXX.",
+    "XX.X.XX.",
     "XX.X.XX.",
     "XX...XX.",
     "........",

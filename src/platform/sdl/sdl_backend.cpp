@@ -1,7 +1,419 @@
+// The window backend: the main thread runs SDL's window and event loop, the
+// program runs on a thread of its own, a third thread makes the 18.2 Hz
+// tick. The window only presents the framebuffer and turns key events into
+// BIOS key words.
 #include "platform/sdl/sdl_backend.h"
 
-namespace plat::detail {
+#include <SDL.h>
 
-void runSdl(int, char**, ProgramMain, std::string& reason) { reason = "the window backend is not built yet"; }
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/internal.h"
+#include "platform/core/lock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/keycodes.h"
+#include "platform/timer.h"
+
+namespace plat::detail {
+namespace {
+
+// The window shows the 640x200 screen at the proportions of a CGA monitor:
+// a 4:3 picture, each pixel 2.4 times as high as wide.
+constexpr int kLogicalWidth = 640;
+constexpr int kLogicalHeight = 480;
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 480;
+
+constexpr int kSampleRate = 44100;
+
+std::uint16_t biosShift(SDL_Keymod mod) {
+  std::uint16_t shift = 0;
+  if (mod & KMOD_RSHIFT) shift |= kbd::kRightShift;
+  if (mod & KMOD_LSHIFT) shift |= kbd::kLeftShift;
+  if (mod & KMOD_CTRL) shift |= kbd::kCtrl;
+  if (mod & KMOD_ALT) shift |= kbd::kAlt;
+  if (mod & KMOD_NUM) shift |= 0x20;
+  if (mod & KMOD_CAPS) shift |= 0x40;
+  return shift;
+}
+
+class SdlBackend final : public Backend {
+ public:
+  void feedKeyboard(KeyAsk) override {}
+  bool keysMayArrive() override { return true; }
+  void beep(int frequency_hz, int duration_ms) override;
+  void screenChanged() override;
+  void stopTicks() override;
+  void shutdown() override;
+
+  bool open(const char* title, std::string& reason);
+  [[noreturn]] void eventLoop();
+  void startTicks();
+
+ private:
+  void present(bool fetch);
+  void tearDown();
+  void handleKeyDown(const SDL_KeyboardEvent& key);
+  void handleText(const char* text);
+  void openAudio();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Uint32 present_event_ = 0;  // SDL user event types
+  Uint32 teardown_event_ = 0;
+  std::thread::id main_thread_;
+  std::atomic<bool> present_pending_{false};
+  std::uint64_t shown_generation_ = ~std::uint64_t{0};
+  bool shown_open_ = false;
+  std::vector<std::uint8_t> pixels_;
+
+  // Tick thread.
+  std::thread ticker_;
+  std::mutex tick_mutex_;
+  std::condition_variable tick_wake_;
+  bool tick_stop_ = false;
+
+  // End of the window.
+  std::mutex teardown_mutex_;
+  std::condition_variable torn_down_signal_;
+  bool torn_down_ = false;
+
+  // Speaker.
+  std::mutex audio_mutex_;
+  std::once_flag audio_once_;
+  SDL_AudioDeviceID audio_ = 0;
+  int audio_rate_ = kSampleRate;
+  bool audio_closed_ = false;
+};
+
+SdlBackend& sdl() {
+  static SdlBackend b;
+  return b;
+}
+
+void raiseBreakElsewhere() {
+  // The break handler may take the machine lock and end the process; the
+  // event loop must go on meanwhile to take the window down.
+  std::thread([] { requestBreak(); }).detach();
+}
+
+bool SdlBackend::open(const char* title, std::string& reason) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    reason = SDL_GetError();
+    return false;
+  }
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWindowWidth, kWindowHeight,
+                             SDL_WINDOW_RESIZABLE);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ != nullptr && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ != nullptr)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, gfx::kWidth,
+                                 gfx::kHeight);
+  const Uint32 events = SDL_RegisterEvents(2);
+  if (texture_ == nullptr || events == static_cast<Uint32>(-1)) {
+    reason = SDL_GetError();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  present_event_ = events;
+  teardown_event_ = events + 1;
+  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  SDL_StartTextInput();
+  main_thread_ = std::this_thread::get_id();
+  present(true);
+  return true;
+}
+
+void SdlBackend::screenChanged() {
+  if (present_pending_.exchange(true)) return;
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = present_event_;
+  if (SDL_PushEvent(&e) != 1) present_pending_.store(false);
+}
+
+// Shows the screen; with `fetch`, first copies the framebuffer if it
+// changed since it was last shown.
+void SdlBackend::present(bool fetch) {
+  if (fetch) {
+    const std::uint64_t generation = gfx::generation();
+    bool open = false;
+    if (generation != shown_generation_) {
+      if (!snapshotUnless(exiting(), pixels_, open)) return;
+      shown_generation_ = generation;
+      shown_open_ = open;
+      void* texels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
+        for (int y = 0; y < gfx::kHeight; ++y) {
+          auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(texels) + y * pitch);
+          for (int x = 0; x < gfx::kWidth; ++x)
+            row[x] = shown_open_ && pixels_[static_cast<std::size_t>(y * gfx::kWidth + x)] != 0 ? 0xFFFFFFFFu
+                                                                                                 : 0xFF000000u;
+        }
+        SDL_UnlockTexture(texture_);
+      }
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect whole{0, 0, kLogicalWidth, kLogicalHeight};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
+  const SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
+  const SDL_Keycode sym = key.keysym.sym;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const bool shift = (mod & KMOD_SHIFT) != 0;
+  const std::uint16_t state = biosShift(mod);
+  setLiveShift(state);
+
+  if ((ctrl && sym == SDLK_c) || (ctrl && sym == SDLK_PAUSE) || sym == SDLK_CANCEL) {
+    raiseBreakElsewhere();
+    return;
+  }
+  auto post = [state](std::optional<key::Stroke> stroke) {
+    if (stroke) postKey(stroke->word, state);
+  };
+  const std::string prefix = alt ? "Alt-" : ctrl ? "Ctrl-" : shift ? "Shift-" : "";
+
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+    post(key::strokeForName(prefix + "F" + std::to_string(sym - SDLK_F1 + 1)));
+    return;
+  }
+  const bool numlock = (mod & KMOD_NUM) != 0;
+  const char* name = nullptr;
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: name = ctrl ? "Ctrl-Enter" : "Enter"; break;
+    case SDLK_ESCAPE: name = "Esc"; break;
+    case SDLK_BACKSPACE: name = "Backspace"; break;
+    case SDLK_TAB: name = shift ? "Shift-Tab" : "Tab"; break;
+    case SDLK_UP: name = "Up"; break;
+    case SDLK_DOWN: name = "Down"; break;
+    case SDLK_LEFT: name = ctrl ? "Ctrl-Left" : "Left"; break;
+    case SDLK_RIGHT: name = ctrl ? "Ctrl-Right" : "Right"; break;
+    case SDLK_HOME: name = ctrl ? "Ctrl-Home" : "Home"; break;
+    case SDLK_END: name = ctrl ? "Ctrl-End" : "End"; break;
+    case SDLK_PAGEUP: name = ctrl ? "Ctrl-PgUp" : "PgUp"; break;
+    case SDLK_PAGEDOWN: name = ctrl ? "Ctrl-PgDn" : "PgDn"; break;
+    case SDLK_INSERT: name = "Ins"; break;
+    case SDLK_DELETE: name = "Del"; break;
+    case SDLK_KP_8: name = numlock ? nullptr : "Up"; break;
+    case SDLK_KP_2: name = numlock ? nullptr : "Down"; break;
+    case SDLK_KP_4: name = numlock ? nullptr : "Left"; break;
+    case SDLK_KP_6: name = numlock ? nullptr : "Right"; break;
+    case SDLK_KP_7: name = numlock ? nullptr : "Home"; break;
+    case SDLK_KP_1: name = numlock ? nullptr : "End"; break;
+    case SDLK_KP_9: name = numlock ? nullptr : "PgUp"; break;
+    case SDLK_KP_3: name = numlock ? nullptr : "PgDn"; break;
+    case SDLK_KP_0: name = numlock ? nullptr : "Ins"; break;
+    case SDLK_KP_PERIOD: name = numlock ? nullptr : "Del"; break;
+    default: break;
+  }
+  if (name != nullptr) {
+    post(key::strokeForName(name));
+    return;
+  }
+  // Alt and Ctrl with a letter (Alt with a digit) have no character to
+  // type; the rest of the printable keys come as text input.
+  if ((alt || ctrl) && ((sym >= SDLK_a && sym <= SDLK_z) || (alt && sym >= SDLK_0 && sym <= SDLK_9))) {
+    post(key::strokeForName(prefix + static_cast<char>(sym)));
+  }
+}
+
+void SdlBackend::handleText(const char* text) {
+  const SDL_Keymod mod = SDL_GetModState();
+  // Alt and Ctrl combinations were taken as keys already.
+  if (mod & (KMOD_ALT | KMOD_CTRL)) return;
+  std::uint16_t state = biosShift(mod);
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) continue;  // the machine's keyboard has only ASCII
+    const auto stroke = key::strokeForChar(static_cast<char>(c));
+    if (!stroke) continue;
+    std::uint16_t shift = state;
+    if ((shift & (kbd::kLeftShift | kbd::kRightShift)) == 0) shift |= stroke->shift;
+    postKey(stroke->word, shift);
+  }
+}
+
+[[noreturn]] void SdlBackend::eventLoop() {
+  SDL_Event e;
+  for (;;) {
+    if (SDL_WaitEvent(&e) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    if (e.type == present_event_) {
+      present_pending_.store(false);
+      if (!exiting().load()) present(true);
+    } else if (e.type == teardown_event_) {
+      tearDown();
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    } else if (e.type == SDL_QUIT) {
+      closeKeyInput();
+      raiseBreakElsewhere();
+    } else if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        present(false);
+    } else if (e.type == SDL_KEYDOWN) {
+      handleKeyDown(e.key);
+    } else if (e.type == SDL_KEYUP) {
+      setLiveShift(biosShift(static_cast<SDL_Keymod>(e.key.keysym.mod)));
+    } else if (e.type == SDL_TEXTINPUT) {
+      handleText(e.text.text);
+    }
+  }
+}
+
+void SdlBackend::startTicks() {
+  ticker_ = std::thread([this] {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / timer::kTicksPerSecond));
+    auto next = Clock::now() + period;
+    std::unique_lock lock(tick_mutex_);
+    while (!tick_stop_) {
+      if (tick_wake_.wait_until(lock, next, [this] { return tick_stop_; })) break;
+      lock.unlock();
+      const bool locked = machineLock().lockUnless(exiting());
+      if (locked) {
+        runTick();
+        machineLock().unlock();
+      }
+      lock.lock();
+      if (!locked) break;
+      next += period;
+      // After a long stall the tick does not race to catch up.
+      if (Clock::now() - next > std::chrono::seconds(1)) next = Clock::now() + period;
+    }
+  });
+}
+
+void SdlBackend::stopTicks() {
+  {
+    std::lock_guard lock(tick_mutex_);
+    tick_stop_ = true;
+  }
+  tick_wake_.notify_all();
+  if (!ticker_.joinable()) return;
+  if (ticker_.get_id() == std::this_thread::get_id()) {
+    ticker_.detach();  // ending from inside a tick handler
+    return;
+  }
+  // The tick thread may be waiting for the machine lock that we hold; it
+  // gives up because the process is ending.
+  ticker_.join();
+}
+
+void SdlBackend::tearDown() {
+  {
+    std::lock_guard lock(audio_mutex_);
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    audio_closed_ = true;
+  }
+  SDL_StopTextInput();
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+  {
+    std::lock_guard lock(teardown_mutex_);
+    torn_down_ = true;
+  }
+  torn_down_signal_.notify_all();
+}
+
+void SdlBackend::shutdown() {
+  if (std::this_thread::get_id() == main_thread_) {
+    tearDown();
+    return;
+  }
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = teardown_event_;
+  if (SDL_PushEvent(&e) != 1) return;
+  std::unique_lock lock(teardown_mutex_);
+  torn_down_signal_.wait_for(lock, std::chrono::seconds(3), [this] { return torn_down_; });
+}
+
+void SdlBackend::openAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  SDL_AudioSpec have;
+  SDL_zero(have);
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (audio_ == 0) return;
+  audio_rate_ = have.freq;
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlBackend::beep(int frequency_hz, int duration_ms) {
+  if (duration_ms <= 0) return;
+  {
+    std::lock_guard lock(audio_mutex_);
+    if (!audio_closed_) {
+      std::call_once(audio_once_, [this] { openAudio(); });
+      if (audio_ != 0 && frequency_hz > 0 && frequency_hz < audio_rate_ / 2) {
+        // A square wave, as the speaker made it, at a modest volume.
+        const auto samples = static_cast<std::size_t>(static_cast<long long>(audio_rate_) * duration_ms / 1000);
+        std::vector<Sint16> wave(samples);
+        const double half_period = static_cast<double>(audio_rate_) / (2.0 * frequency_hz);
+        for (std::size_t i = 0; i < samples; ++i)
+          wave[i] = (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0) ? 4000 : -4000;
+        SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
+      }
+    }
+  }
+  // The tone lasts its time; the tick goes on meanwhile.
+  LockReleaser release;
+  std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
+}
+
+}  // namespace
+
+void runSdl(int argc, char** argv, ProgramMain program, std::string& reason) {
+  const char* title = "pelmar";
+  if (argc > 0 && argv[0] != nullptr) {
+    const char* slash = std::strrchr(argv[0], '/');
+    title = slash != nullptr ? slash + 1 : argv[0];
+  }
+  SdlBackend& b = sdl();
+  if (!b.open(title, reason)) return;
+  setBackend(&b);
+  b.startTicks();
+  std::thread([argc, argv, program] { exitProcess(program(argc, argv)); }).detach();
+  b.eventLoop();
+}
 
 }  // namespace plat::detail
