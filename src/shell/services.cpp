@@ -29,19 +29,17 @@ void Debug(const char* format, ...) {
   if (debug_pelmar != 1 || cdebug == nullptr) return;
   std::va_list args;
   va_start(args, format);
-  std::va_list count_args;
-  va_copy(count_args, args);
-  const int length = std::vsnprintf(nullptr, 0, format, count_args);
-  va_end(count_args);
-  if (length > 0) {
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<std::size_t>(length));
-    cdebug->write(text);
-    // The log is read after crashes too.
-    cdebug->flush();
-  }
+  const int length = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
+  if (length <= 0) return;
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  va_start(args, format);
+  std::vsnprintf(text.data(), text.size(), format, args);
+  va_end(args);
+  text.resize(static_cast<std::size_t>(length));
+  cdebug->write(text);
+  // The log is read after crashes too.
+  cdebug->flush();
 }
 
 void ExitProgram(int code) {

@@ -97,7 +97,8 @@ void dropArg(AttrCursor* cursor, std::uint16_t identifier) {
   const std::size_t size = identifier >> 8;
   if (size <= kLargestArgument) {
     // Pass cells until the argument's bytes are covered.
-    for (std::size_t passed = 0; passed < size && !cursor->atEnd();) passed += cursor->next().bytes();
+    for (std::size_t passed = 0; passed < size && !cursor->atEnd();)
+      passed += cursor->next().bytes();
     return;
   }
   // A sequence of pointers up to and including the null one.
@@ -144,8 +145,8 @@ void initWin() {
 Handle createOb(Handle /*parent*/, Window* tmpl, const AttrList& attributes) {
   if (tmpl == nullptr || tmpl->allocOb == nullptr) return nullptr;
   Handle handle = tmpl->allocOb();
-  Window* core = tmpl->setAttProc != nullptr ? tmpl->setAttProc(handle, AttrCursor(attributes))
-                                             : *handle;
+  Window* core =
+      tmpl->setAttProc != nullptr ? tmpl->setAttProc(handle, AttrCursor(attributes)) : *handle;
   if (core->visible != 0 && core->makeProc != nullptr) core->makeProc(handle);
   if (core->AltKey >= 'A' && core->AltKey <= 'Z') {
     const auto letter = static_cast<std::size_t>(core->AltKey - 'A');

@@ -23,8 +23,8 @@ struct Window;
 using Handle = Window**;
 
 // Procedures that attribute lists carry.
-using ButtonProc = int (*)();                                  // B_PROC
-using TriggerProc = void (*)();                                // E_TRIGGER
+using ButtonProc = int (*)();                                    // B_PROC
+using TriggerProc = void (*)();                                  // E_TRIGGER
 using ItemProc = void (*)(std::int16_t item, const char* text);  // L_PROC
 // A function-key procedure.
 using FuncKeyProc = void (*)();
