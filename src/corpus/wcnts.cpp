@@ -1,0 +1,144 @@
+// WCNTS: the word counts.
+#include "corpus/wcnts.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "corpus/bit.h"
+#include "corpus/init.h"
+#include "shell/pelmar.h"
+#include "shell/tlgmem.h"
+
+namespace {
+
+constexpr const char* kModule = "wcnts";
+constexpr int kLineRead = 45;
+
+// The size of an entry with no items.
+constexpr std::size_t kEmptyEntrySize = 2;
+
+std::uint32_t OffsetAt(std::uint32_t block) {
+  if (CINXbuf == nullptr || block >= kCinxCount) {
+    return 0;
+  }
+  return CINXbuf[block];
+}
+
+// The size of the entry at `at`, when its length field lies within the
+// `avail` bytes there; 0 otherwise.
+std::size_t EntrySizeWithin(const std::uint8_t* at, std::size_t avail) {
+  if (avail < 2 || ((at[1] & 0x80) != 0 && avail < 3)) {
+    return 0;
+  }
+  return WCEntrySize(at);
+}
+
+// Where the data of an entry begin, and how long they are.
+std::size_t DataStart(const std::uint8_t* entry) { return (entry[1] & 0x80) != 0 ? 3 : 2; }
+
+}  // namespace
+
+std::uint32_t WordCountOffset(std::uint16_t BlockNumber) { return OffsetAt(BlockNumber); }
+
+std::size_t WCEntrySize(const std::uint8_t* entry) {
+  if ((entry[1] & 0x80) != 0) {
+    return std::size_t{BitVal15(entry + 1, 1)} + 3;
+  }
+  return std::size_t{entry[1]} + 2;
+}
+
+std::uint8_t* GetWCEntry(WORDLOC WordLoc, plat::dos::File* fptr) {
+  const std::uint32_t begin = OffsetAt(WordLoc.start_wlblock);
+  const std::uint32_t end = OffsetAt(std::uint32_t{WordLoc.start_wlblock} + 1);
+  const std::size_t size = end > begin ? end - begin : 0;
+
+  auto* block = static_cast<std::uint8_t*>(TLGmalloc(std::max(size, kEmptyEntrySize)));
+  if (size > 0) {
+    // A file shorter than the index says is a short read; finding that out
+    // before reading keeps a broken index from asking for a huge block.
+    const long file_size = fptr->size();
+    if (file_size < 0 || static_cast<unsigned long>(file_size) < end ||
+        !fptr->seek(static_cast<long>(begin), plat::dos::Whence::Begin) ||
+        fptr->read(block, size) != size) {
+      ReadError(static_cast<long>(size), kModule, kLineRead);
+    }
+  }
+
+  // Step over the entries of the words before this one.
+  std::size_t pos = 0;
+  bool found = WordLoc.WordNum >= 1;
+  for (std::uint16_t n = 1; found && n < WordLoc.WordNum; ++n) {
+    const std::size_t entry_size = EntrySizeWithin(block + pos, size - pos);
+    if (entry_size == 0 || entry_size >= size - pos) {
+      found = false;  // the block ends before this word's entry
+    } else {
+      pos += entry_size;
+    }
+  }
+  const std::size_t entry_size = found ? EntrySizeWithin(block + pos, size - pos) : 0;
+  if (entry_size == 0) {
+    block = static_cast<std::uint8_t*>(TLGrealloc(block, kEmptyEntrySize));
+    block[0] = 0;
+    block[1] = 0;
+    return block;
+  }
+  const std::size_t present = std::min(entry_size, size - pos);
+  std::memmove(block, block + pos, present);
+  if (present < size) {
+    // The bytes after the entry would otherwise survive a growing realloc.
+    std::memset(block + present, 0, size - present);
+  }
+  // Growing (an entry cut off by the block's end) zero-fills the rest.
+  return static_cast<std::uint8_t*>(TLGrealloc(block, entry_size));
+}
+
+void DecodeWCEntry(WORD** words, std::uint16_t* slist, int cnt) {
+  for (int w = cnt - 1; w >= 0; --w) {
+    std::uint8_t* entry = GetWCEntry(words[w]->word_loc, TLGwcnts.get());
+    const std::size_t end = WCEntrySize(entry);
+    std::size_t pos = DataStart(entry);
+    std::uint32_t serial = 0;
+    while (pos < end) {
+      const std::uint8_t* item = entry + pos;
+      std::uint32_t step = 0;
+      if ((item[0] & 0x80) == 0) {
+        step = BitVal5(item);
+        pos += 1;
+      } else {
+        if (pos + 2 > end) {
+          break;
+        }
+        step = BitVal13(item, 1);
+        pos += 2;
+      }
+      std::uint16_t count = BitVal2(item);
+      serial += step;
+      if (count == 0) {
+        if (pos >= end) {
+          break;
+        }
+        const std::uint8_t* field = entry + pos;
+        if (field[0] == 0x00) {
+          if (pos + 3 > end) {
+            break;
+          }
+          count = BitVal16(field + 1, 1);
+          pos += 3;
+        } else if ((field[0] & 0x80) != 0) {
+          if (pos + 2 > end) {
+            break;
+          }
+          count = BitVal15(field, 1);
+          pos += 2;
+        } else {
+          count = BitVal7(field);
+          pos += 1;
+        }
+      }
+      if (serial >= 1 && serial <= kSerialCount) {
+        slist[serial - 1] = static_cast<std::uint16_t>(slist[serial - 1] + count);
+      }
+    }
+    TLGfree(entry);
+  }
+}
