@@ -41,8 +41,8 @@ bool AtWordEnd(const std::uint8_t* lp) {
   return lp != bol && chrtyp[lp[-1]] != 0 && chrtyp[*lp] == 0;
 }
 
-// Size of the closure body at dfa[a] (opcode and operands), or 0 when the
-// item cannot be repeated.
+// Size (opcode and operands) of a closure body with opcode `op`, or 0 for an
+// item that cannot be repeated.
 std::size_t BodySize(std::uint8_t op) {
   switch (op) {
     case CHR:
@@ -74,6 +74,93 @@ std::size_t GroupOperand(std::size_t a, std::uint8_t op) {
   if (n >= kMaxTags) re_fail("re_exec: bad dfa.", op);
   return n;
 }
+
+// Failures remembered during one re_exec. Without them a pattern of several
+// closures that can take the same characters (.#.#.#.#Q) tries every way of
+// sharing a line among them, and one line can take minutes. Whether the rest
+// of a program matches from a position depends on nothing but the position
+// while the program has no back-reference, so a continuation that failed
+// once from a position fails there again and need not be tried.
+class FailureMemo {
+ public:
+  FailureMemo() { lo_.fill(kWords); }
+
+  // Forgets the last call's failures and learns the closures of the program
+  // now in dfa; memoises nothing for a program with a back-reference.
+  void Start() {
+    for (std::size_t slot = 0; slot < closures_; ++slot) {
+      if (lo_[slot] <= hi_[slot]) {
+        std::fill(bits_[slot].begin() + static_cast<std::ptrdiff_t>(lo_[slot]),
+                  bits_[slot].begin() + static_cast<std::ptrdiff_t>(hi_[slot] + 1), 0);
+      }
+      lo_[slot] = kWords;
+      hi_[slot] = 0;
+    }
+    closures_ = 0;
+    active_ = true;
+    for (std::size_t a = 0; a < kDfaSize && dfa[a] != END;) {
+      const std::uint8_t op = dfa[a];
+      std::size_t size = 0;
+      switch (op) {
+        case ANY: case BOL: case EOL: case BOW: case EOW:
+          size = 1;
+          break;
+        case CHR: case BOT: case EOT:
+          size = 2;
+          break;
+        case CCL: case NCL:
+          size = 1 + kBitBlk;
+          break;
+        case CLOSURE:
+          size = a + 1 < kDfaSize && BodySize(dfa[a + 1]) != 0 ? 2 + BodySize(dfa[a + 1]) : 0;
+          if (size != 0 && closures_ < kSlots) next_[closures_++] = a + size;
+          break;
+        default:  // REF, or a program the executor will refuse
+          break;
+      }
+      if (size == 0) {
+        active_ = false;
+        return;
+      }
+      a += size;
+    }
+  }
+  void Stop() { active_ = false; }
+
+  // The slot of the closure whose continuation starts at dfa[next], or -1.
+  int Slot(std::size_t next) const {
+    if (!active_) return -1;
+    for (std::size_t slot = 0; slot < closures_; ++slot) {
+      if (next_[slot] == next) return static_cast<int>(slot);
+    }
+    return -1;
+  }
+  bool Failed(int slot, std::size_t offset) const {
+    return slot >= 0 && offset < kSpan &&
+           ((bits_[static_cast<std::size_t>(slot)][offset / 64] >> (offset % 64)) & 1) != 0;
+  }
+  void SetFailed(int slot, std::size_t offset) {
+    if (slot < 0 || offset >= kSpan) return;
+    const auto s = static_cast<std::size_t>(slot);
+    const std::size_t word = offset / 64;
+    bits_[s][word] |= std::uint64_t{1} << (offset % 64);
+    lo_[s] = std::min(lo_[s], word);
+    hi_[s] = std::max(hi_[s], word);
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 32;            // closures remembered per program
+  static constexpr std::size_t kSpan = 8192 + 512;     // text positions from bol
+  static constexpr std::size_t kWords = kSpan / 64;
+  std::array<std::array<std::uint64_t, kWords>, kSlots> bits_{};
+  std::array<std::size_t, kSlots> lo_{};
+  std::array<std::size_t, kSlots> hi_{};
+  std::array<std::size_t, kSlots> next_{};
+  std::size_t closures_ = 0;
+  bool active_ = false;
+};
+
+FailureMemo memo;
 
 // pmatch on an index into dfa.
 const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
@@ -156,8 +243,13 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
             break;
         }
         const std::size_t next = body + size + 1;
+        const int slot = memo.Slot(next);
         for (;;) {
-          if (const std::uint8_t* e = Match(lp, next)) return e;
+          const auto offset = static_cast<std::size_t>(lp - bol);
+          if (!memo.Failed(slot, offset)) {
+            if (const std::uint8_t* e = Match(lp, next)) return e;
+            memo.SetFailed(slot, offset);
+          }
           if (lp == are) return nullptr;
           --lp;
         }
@@ -371,6 +463,7 @@ const char* re_comp(const char* pat, const char* ig_set) {
 }
 
 const std::uint8_t* pmatch(const std::uint8_t* lp, const std::uint8_t* ap) {
+  memo.Stop();  // the failures of the last re_exec belong to its own text
   return Match(lp, static_cast<std::size_t>(ap - dfa.data()));
 }
 
@@ -383,6 +476,7 @@ const std::uint8_t* re_exec(const std::uint8_t* lp) {
   // The word start that opens every program is tested where the match
   // begins, before any ignored character is stepped over: a capital's
   // breathing and accent stand before its letter and belong to the word.
+  memo.Start();
   const bool leading_bow = dfa[0] == BOW;
   for (const std::uint8_t* start = lp; *start != '\0'; ++start) {
     const std::uint8_t* e = nullptr;
@@ -396,8 +490,10 @@ const std::uint8_t* re_exec(const std::uint8_t* lp) {
       e = SkipIgnored(e);
       bopat[0] = beg_of_patt = start;
       eopat[0] = end_of_patt = e;
+      memo.Stop();
       return start;
     }
   }
+  memo.Stop();
   return nullptr;
 }

@@ -59,8 +59,9 @@ const char* re_comp(const char* pat, const char* ig_set);
 // or null. Sets bopat/eopat and the match results beg_of_patt/end_of_patt.
 const std::uint8_t* re_exec(const std::uint8_t* lp);
 
-// Matches the program from item `ap` at text position `lp`; the position
-// just after the match, or null.
+// Matches the program from item `ap` (a position in dfa) at text position
+// `lp` (in the text of the last re_exec); the position just after the match,
+// or null.
 const std::uint8_t* pmatch(const std::uint8_t* lp, const std::uint8_t* ap);
 
 // Adds c to bittab (a byte with bit 7 set counts as the same byte without it).

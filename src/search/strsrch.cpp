@@ -75,15 +75,17 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   }
   if (m == 0) return nullptr;
 
-  // shift[c]: 0 for an ignore-set character (stepped over one at a time);
-  // otherwise how far the last character of a window may move when c stands
-  // under it, computed on the work pattern. Ignore-set characters only make
-  // the distances in the text longer, so these moves never pass an
-  // occurrence.
+  // shift[c]: how far the place of the occurrence's last character may move
+  // when c stands there, computed on the work pattern (Horspool). Ignore-set
+  // characters in the text only make distances longer than in the work
+  // pattern, so these moves never pass an occurrence; an ignore-set
+  // character itself moves by one.
   std::array<std::uint8_t, 256> shift;
+  std::array<bool, 256> ignored{};
   shift.fill(static_cast<std::uint8_t>(m));
   for (const char* s = ig_set; s != nullptr && *s != '\0'; ++s) {
-    shift[static_cast<std::uint8_t>(*s)] = 0;
+    shift[static_cast<std::uint8_t>(*s)] = 1;
+    ignored[static_cast<std::uint8_t>(*s)] = true;
   }
   for (std::size_t i = 0; i + 1 < m; ++i) shift[work[i]] = static_cast<std::uint8_t>(m - 1 - i);
 
@@ -92,7 +94,7 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   const auto back = [&](std::size_t& j) {
     while (j > 0) {
       --j;
-      if (shift[text[j]] != 0) return true;
+      if (!ignored[text[j]]) return true;
     }
     return false;
   };
@@ -100,28 +102,21 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   const std::uint8_t last = work[m - 1];
   const auto n = static_cast<std::size_t>(text_len);
   std::size_t t = m - 1;  // where the occurrence's last character would stand
-  while (t < n) {
-    const std::uint8_t c = text[t];
-    const std::uint8_t s = shift[c];
-    if (s == 0) {
-      ++t;
-      continue;
+  for (;;) {
+    while (t < n && text[t] != last) t += shift[text[t]];
+    if (t >= n) return nullptr;
+    std::size_t j = t;
+    std::size_t k = m - 1;
+    while (k > 0 && back(j) && text[j] == work[k - 1]) --k;
+    if (k == 0) {
+      std::size_t b = j;
+      while (b > 0 && ignored[text[b - 1]]) --b;
+      const std::uint8_t* end = text + t + 1;
+      while (ignored[*end]) ++end;
+      beg_of_patt = text + b;
+      end_of_patt = end;
+      return beg_of_patt;
     }
-    if (c == last) {
-      std::size_t j = t;
-      std::size_t k = m - 1;
-      while (k > 0 && back(j) && text[j] == work[k - 1]) --k;
-      if (k == 0) {
-        std::size_t b = j;
-        while (b > 0 && shift[text[b - 1]] == 0) --b;
-        const std::uint8_t* end = text + t + 1;
-        while (shift[*end] == 0) ++end;
-        beg_of_patt = text + b;
-        end_of_patt = end;
-        return beg_of_patt;
-      }
-    }
-    t += s;
+    t += shift[last];
   }
-  return nullptr;
 }

@@ -135,4 +135,45 @@ TEST(MatcherCompareTest, RegularExpressionsAgreeWithTheSkipTableSearchOnPlainWor
   EXPECT_GT(found, 1000);
 }
 
+// A back-reference makes the executor try every way again, remembering no
+// failures; a leading empty group and its reference change nothing in texts
+// without Q. So each pattern must match as its copy with them does.
+TEST(MatcherCompareTest, RememberedFailuresChangeNoMatch) {
+  std::mt19937 rng(6103);
+  const std::string pattern_alphabet = "AABO..##+/";
+  const std::string text_alphabet = "AAABBOO/)=  ,\x81";
+  int found = 0;
+  int compiled = 0;
+  for (int round = 0; round < 6000; ++round) {
+    const char* set = kSets[round % 2];
+    const std::string pattern = RandomString(rng, pattern_alphabet, 1, 10);
+    const std::string text = RandomString(rng, text_alphabet, 0, 120);
+    const ExactText exact(text);
+    if (re_comp(("\\(Q#\\)\\1" + pattern).c_str(), set) != nullptr) continue;
+    const Span expected = Found(exact, re_exec(exact.data()));
+    ASSERT_EQ(re_comp(pattern.c_str(), set), nullptr) << pattern;
+    const Span actual = Found(exact, re_exec(exact.data()));
+    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
+                                << set;
+    ++compiled;
+    if (expected.begin >= 0) ++found;
+  }
+  EXPECT_GT(compiled, 3000);
+  EXPECT_GT(found, 500);
+}
+
+TEST(MatcherCompareTest, ManyClosuresOverALongLine) {
+  // Closures that can all take the same characters, over lines whose end
+  // never lets the rest match: the same answers as one closure gives.
+  const std::string line = "\x81" + std::string(300, 'A') + " AB/ " + std::string(200, 'B') + "\x82";
+  const ExactText text(line + "AC BO");
+  for (const char* set : kSets) {
+    ASSERT_EQ(re_comp(".#O", set), nullptr);
+    const Span single = Found(text, re_exec(text.data()));
+    ASSERT_EQ(re_comp(".#.#.#.#.#.#.#.#.#.#.#.#O", set), nullptr);
+    EXPECT_EQ(Found(text, re_exec(text.data())), single);
+    EXPECT_EQ(single, (Span{static_cast<long>(line.size()), static_cast<long>(line.size()) + 5}));
+  }
+}
+
 }  // namespace
