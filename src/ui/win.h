@@ -22,7 +22,8 @@ struct Window;
 // addressed by the address of the owner's Window* field that points at it.
 using Handle = Window**;
 
-// Procedures that attribute lists carry.
+// Procedures that attribute lists carry. Each identifier takes exactly its
+// own kind: a cell of another kind reads as none.
 using ButtonProc = int (*)();                                    // B_PROC
 using TriggerProc = void (*)();                                  // E_TRIGGER
 using ItemProc = void (*)(std::int16_t item, const char* text);  // L_PROC
