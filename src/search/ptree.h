@@ -24,8 +24,7 @@ inline constexpr unsigned char kWordPattern = 0;    // matches whole words only
 inline constexpr unsigned char kStringPattern = 1;  // written <...>: matches anywhere
 inline constexpr unsigned char kOperatorNode = 2;
 
-typedef struct _tnode TREENODE;
-struct _tnode {
+struct TREENODE {
   unsigned char type;  // kWordPattern, kStringPattern or kOperatorNode
   union {
     char* word;  // patterns: the normal form, in the module's pattern table
