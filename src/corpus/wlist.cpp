@@ -119,9 +119,16 @@ std::uint16_t BlockExtent(WORD* pattern) {
       loc.end_wlblock = NextGroupBlock(PairVal(first_letter, 26));
     } else {
       const std::uint16_t v = WordVal(m_text);
-      loc.start_wlblock = SumBytes(v);
+      if (v < kLinxSize) {
+        loc.start_wlblock = SumBytes(v);
+        loc.end_wlblock = NextGroupBlock(v);
+      } else {
+        // The pair W W (701) has no entry of its own in the index: search
+        // the blocks of its first letter, as for the one-letter pattern.
+        loc.start_wlblock = SumBytes(PairVal(first_letter, 0));
+        loc.end_wlblock = NextGroupBlock(PairVal(first_letter, 26));
+      }
       Debug("BlockNum = %d\n", loc.start_wlblock);
-      loc.end_wlblock = NextGroupBlock(v);
     }
     return 1;
   }

@@ -26,11 +26,12 @@ class BlockExtentTest : public ::testing::Test {
     table_[39] = 2;  // AK
     table_[53] = 1;  // AW
     table_[56] = 2;  // BA
+    saved_ = LINXbuf;
     LINXbuf = table_.data();
     plat::headless::reset();
     plat::gfx::open();
   }
-  void TearDown() override { LINXbuf = nullptr; }
+  void TearDown() override { LINXbuf = saved_; }
 
   struct Extent {
     std::uint16_t answer;
@@ -48,6 +49,7 @@ class BlockExtentTest : public ::testing::Test {
   }
 
   std::array<std::uint8_t, kLinxSize> table_{};
+  std::uint8_t* saved_ = nullptr;
 };
 
 TEST_F(BlockExtentTest, SumsIncludeTheirLastEntry) {
@@ -70,7 +72,7 @@ TEST_F(BlockExtentTest, TwoLetterPatternsRunToTheNextGroupThatStartsABlock) {
       {"A)", 1, 2},   // A followed only by diacritics: the group of A alone
       {"A)/", 1, 2},
       {"BA", 8, kLastWordListBlock},  // no group after it starts a block
-      {"WW", 8, kLastWordListBlock},  // value 701, one past the index
+      {"WW", 8, kLastWordListBlock},  // value 701, past the index: the blocks of W
   };
   for (const Case& c : cases) {
     const Extent e = Of(c.pattern);
