@@ -1,11 +1,17 @@
 // MS-DOS files on the host.
 //
 // Names are DOS names: "X:name" or "X:\dir\name" on a drive of the drive
-// map (see machine.h), or a bare relative name in the current directory.
+// map (see machine.h; "X:name" starts at the drive's root, there are no
+// per-drive current directories), "\dir\name" on the current drive, or a
+// bare relative name in the host's current directory.
 // Backslashes and slashes both separate directories. Each component is
 // looked up ignoring case, because files copied from a disc are often in
-// lower case. A name never leads outside its drive's directory: ".." at a
-// drive's root is refused, and so is a drive letter with no mapping.
+// lower case; when several entries differ only in case, the exact name wins,
+// else the first in byte order. A name never leads outside its drive's
+// directory (or, for a bare name, the current directory): ".." at the root
+// is refused, and so are a drive letter with no mapping, a colon anywhere
+// but after the drive letter, and a NUL byte. Text modes are binary on the
+// host: no CR/LF translation. A directory cannot be opened.
 #pragma once
 
 #include <cstddef>

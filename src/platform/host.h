@@ -2,9 +2,14 @@
 //
 // main() of each graphical program hands its real entry point to run(),
 // which picks the backend from PELMAR_VIDEO ("sdl" or "headless"; default
-// sdl when a display is available, else headless), runs the program on its
-// own thread while the window thread presents the screen and feeds keys
-// (headless: on the calling thread), and never returns.
+// sdl when DISPLAY or WAYLAND_DISPLAY is set, else headless), runs the
+// program on its own thread while the window thread presents the screen and
+// feeds keys (headless: on the calling thread), and never returns. When no
+// window can be opened it says so in one line on the standard error stream
+// and runs headless. The headless backend reads the key script named by
+// PELMAR_KEYS (see headless.h). Ctrl-C in the terminal (SIGINT) is a break
+// request with either backend. When the program function returns, its
+// result ends the process as exitProcess() would.
 #pragma once
 
 #include <cstdio>
@@ -15,9 +20,11 @@ using ProgramMain = int (*)(int argc, char** argv);
 
 [[noreturn]] void run(int argc, char** argv, ProgramMain program);
 
-// Ends the process in order: graphics closed, the tick vector restored, the
-// screenshot of PELMAR_SCREENSHOT written, streams flushed. Safe from any
-// thread.
+// Ends the process in order: graphics closed, the tick vector restored and
+// the real-time tick stopped, the screen written as a PNG to the file named
+// by PELMAR_SCREENSHOT (when set; the last screen, kept through the close),
+// streams flushed, the window taken down. Safe from any thread; a second
+// call from another thread while the first is ending just waits for it.
 [[noreturn]] void exitProcess(int code);
 
 // The break handler (Ctrl-Break, Ctrl-C, closing the window, a headless
@@ -26,7 +33,8 @@ using ProgramMain = int (*)(int argc, char** argv);
 // Without a handler a break ends the process with exit code 0.
 using BreakHandler = int (*)();
 void setBreakHandler(BreakHandler handler);
-// Raises a break request as the keyboard would.
+// Raises a break request as the keyboard would. The handler runs with the
+// machine lock held; the process ends after the lock is let go.
 void requestBreak();
 
 // The standard streams, for the programs' messages.

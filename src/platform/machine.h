@@ -8,7 +8,9 @@
 //                           profile's own directory)
 //   current_drive = X       the current drive (default C)
 //   printer N = HOST_FILE   the bytes sent to printer port N go to HOST_FILE
-// Without a profile, drive C maps to the host's current directory.
+// Keys compare ignoring case and the blanks between their words. Drive C
+// maps to the host's current directory unless the profile maps it. A
+// profile that cannot be read counts as empty (with a note on stderr).
 #pragma once
 
 #include <optional>

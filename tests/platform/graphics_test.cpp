@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,23 @@ TEST(FontTest, CharactersAreDistinct) {
       EXPECT_NE(seen[i], image) << "characters " << (32 + i) << " and " << c << " look the same";
     seen.push_back(image);
   }
+}
+
+TEST_F(GraphicsTest, ExtremeCoordinatesAreClippedWithoutOverflow) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  line(kMin, 5, kMax, 5);
+  EXPECT_EQ(row(5, 0, 2), "###");
+  rectangle(kMin, kMin, kMax, kMax);
+  bar(kMin, 100, kMax, 100);
+  EXPECT_EQ(row(100, kWidth - 2, kWidth - 1), "##");
+  outTextXY(kMax - 3, kMax - 3, "far away");
+  outTextXY(kMin, 0, "far away");
+  const std::uint16_t rows[] = {0xFFFF};
+  putImage(kMin, kMin, makeImage(16, 1, rows), PutOp::Copy);
+  putImage(kMax, 0, makeImage(16, 1, rows), PutOp::Copy);
+  EXPECT_GT(imageSize(kMin, kMin, kMax, kMax), 4u);
+  EXPECT_EQ(getPixel(kMin, kMax), 0);
 }
 
 TEST_F(GraphicsTest, GenerationMovesOnEveryChange) {

@@ -44,6 +44,10 @@ void changed() {
   detail::backend().screenChanged();
 }
 
+// Coordinates are 16-bit in the programs; anything beyond is held at the
+// 16-bit range so that no arithmetic on them can overflow.
+int clampCoord(int v) { return std::clamp(v, -0x8000, 0x7FFF); }
+
 bool onScreen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 
 int bitColor(int color) { return color != 0 ? 1 : 0; }
@@ -72,6 +76,10 @@ void plotOnce(State& s, int x, int y) {
 // One line in the current line style: the pattern starts with bit 15 at
 // (x1, y1); a thick line adds the neighbours across its main direction.
 void drawLine(State& s, int x1, int y1, int x2, int y2) {
+  x1 = clampCoord(x1);
+  y1 = clampCoord(y1);
+  x2 = clampCoord(x2);
+  y2 = clampCoord(y2);
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
@@ -109,7 +117,10 @@ void drawLine(State& s, int x1, int y1, int x2, int y2) {
   }
 }
 
+// Puts two coordinates in order, held at the 16-bit range.
 void normalize(int& a, int& b) {
+  a = clampCoord(a);
+  b = clampCoord(b);
   if (a > b) std::swap(a, b);
 }
 
@@ -245,19 +256,21 @@ void outTextXY(int x, int y, std::string_view text) {
   detail::LockHolder lock;
   State& s = state();
   const auto value = static_cast<std::uint8_t>(s.color);
-  int cx = x;
+  long cx = clampCoord(x);
+  y = clampCoord(y);
   for (const char ch : text) {
     const auto& rows = detail::glyph(static_cast<unsigned char>(ch));
     for (int r = 0; r < kCharHeight; ++r) {
       const unsigned bits = rows[static_cast<std::size_t>(r)];
       for (int c = 0; c < kCharWidth; ++c) {
         if (((bits >> (7 - c)) & 1u) == 0) continue;
-        const int px = cx + c;
+        const long px = cx + c;
         const int py = y + r;
-        if (onScreen(px, py)) s.pixels[static_cast<std::size_t>(py * kWidth + px)] = value;
+        if (px >= 0 && px < kWidth && onScreen(static_cast<int>(px), py)) s.pixels[static_cast<std::size_t>(py * kWidth + px)] = value;
       }
     }
     cx += kCharWidth;
+    if (cx >= kWidth) break;  // the rest is off the screen
   }
   changed();
 }
@@ -307,6 +320,8 @@ void putImage(int x, int y, std::span<const std::uint8_t> image, PutOp op) {
   if (image.size() < 4) return;
   const int width = (image[0] | (image[1] << 8)) + 1;
   const int height = (image[2] | (image[3] << 8)) + 1;
+  x = clampCoord(x);
+  y = clampCoord(y);
   if (x + width > kWidth) return;  // reaching past the right edge: nothing at all
   const auto stride = static_cast<std::size_t>((width + 7) / 8);
   const std::size_t rows_present = (image.size() - 4) / stride;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,9 +29,9 @@
 namespace plat::detail {
 namespace {
 
-// The window shows the 640x200 screen at the proportions of a CGA monitor:
-// a 4:3 picture, each pixel 2.4 times as high as wide.
-constexpr int kLogicalWidth = 640;
+// The window shows each of the 640x200 pixels 2 wide and 2.4 high, the
+// proportions of the default window; resizing keeps them (letterboxed).
+constexpr int kLogicalWidth = 1280;
 constexpr int kLogicalHeight = 480;
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 480;
@@ -114,6 +115,14 @@ bool SdlBackend::open(const char* title, std::string& reason) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     reason = SDL_GetError();
+    return false;
+  }
+  // Without a display SDL may settle for a driver that shows nothing and
+  // takes no keys; that is no window.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    reason = std::string("no display, SDL video driver ") + (driver != nullptr ? driver : "none");
+    SDL_Quit();
     return false;
   }
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWindowWidth, kWindowHeight,
