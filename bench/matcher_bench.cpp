@@ -21,11 +21,13 @@ constexpr int kBlocks = 16;
 // Common words and forms with breathings, accents, iota subscripts and
 // capitals, and rarer ones, in Beta Code.
 const char* const kWords[] = {
-    "KAI\\", "DE\\", "TO\\N", "TH=S", "TOU=", "E)N", "O(", "H(", "TO\\", "GA\\R",
-    "MH\\", "OU)K", "E)STI", "PRO\\S", "AU)TO\\S", "E)PI\\", "TW=|", "TH=|", "LO/GOS", "LO/GOU",
-    "LO/GW|", "LO/GON", "QEO/S", "QEOU=", "*)/ANQRWPOS", "A)NQRW/POU", "*(/ELLHNES", "PO/LIN",
-    "E)GE/NETO", "LE/GEI", "DIALO/GOU", "E)PILO/GOU", "YUXH/", "SW=MA", "*SWKRA/THS", "PA/NTA",
-    "OU)DE\\N", "A)LLA\\", "W(S", "GE", "MEN", "EI)=NAI", "KATA\\", "PERI\\", "U(PO\\", "A)PO\\",
+    "KAI\\",     "DE\\",     "TO\\N",     "TH=S",        "TOU=",       "E)N",        "O(",
+    "H(",        "TO\\",     "GA\\R",     "MH\\",        "OU)K",       "E)STI",      "PRO\\S",
+    "AU)TO\\S",  "E)PI\\",   "TW=|",      "TH=|",        "LO/GOS",     "LO/GOU",     "LO/GW|",
+    "LO/GON",    "QEO/S",    "QEOU=",     "*)/ANQRWPOS", "A)NQRW/POU", "*(/ELLHNES", "PO/LIN",
+    "E)GE/NETO", "LE/GEI",   "DIALO/GOU", "E)PILO/GOU",  "YUXH/",      "SW=MA",      "*SWKRA/THS",
+    "PA/NTA",    "OU)DE\\N", "A)LLA\\",   "W(S",         "GE",         "MEN",        "EI)=NAI",
+    "KATA\\",    "PERI\\",   "U(PO\\",    "A)PO\\",
 };
 
 std::vector<std::uint8_t> MakeBlock(unsigned seed) {
@@ -54,6 +56,7 @@ std::vector<std::uint8_t> MakeBlock(unsigned seed) {
 const std::vector<std::vector<std::uint8_t>>& Blocks() {
   static const std::vector<std::vector<std::uint8_t>> blocks = [] {
     std::vector<std::vector<std::uint8_t>> made;
+    made.reserve(kBlocks);
     for (int i = 0; i < kBlocks; ++i) made.push_back(MakeBlock(1000 + static_cast<unsigned>(i)));
     return made;
   }();
@@ -96,12 +99,12 @@ void BM_ByteByByteScan(benchmark::State& state, const char* pattern) {
   const std::string work = [pattern] {
     std::string w;
     for (const char* c = pattern; *c != '\0'; ++c) {
-      if (std::string_view(diacrit).find(*c) == std::string_view::npos) w += *c;
+      if (std::string_view(igset[0]).find(*c) == std::string_view::npos) w += *c;
     }
     return w;
   }();
   std::array<bool, 256> ignored{};
-  for (const char* c = diacrit; *c != '\0'; ++c) ignored[static_cast<std::uint8_t>(*c)] = true;
+  for (const char* c = igset[0]; *c != '\0'; ++c) ignored[static_cast<std::uint8_t>(*c)] = true;
   const auto& blocks = Blocks();
   std::size_t i = 0;
   int found = 0;

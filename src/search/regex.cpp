@@ -102,13 +102,20 @@ class FailureMemo {
       const std::uint8_t op = dfa[a];
       std::size_t size = 0;
       switch (op) {
-        case ANY: case BOL: case EOL: case BOW: case EOW:
+        case ANY:
+        case BOL:
+        case EOL:
+        case BOW:
+        case EOW:
           size = 1;
           break;
-        case CHR: case BOT: case EOT:
+        case CHR:
+        case BOT:
+        case EOT:
           size = 2;
           break;
-        case CCL: case NCL:
+        case CCL:
+        case NCL:
           size = 1 + kBitBlk;
           break;
         case CLOSURE:
@@ -149,8 +156,8 @@ class FailureMemo {
   }
 
  private:
-  static constexpr std::size_t kSlots = 32;            // closures remembered per program
-  static constexpr std::size_t kSpan = 8192 + 512;     // text positions from bol
+  static constexpr std::size_t kSlots = 32;         // closures remembered per program
+  static constexpr std::size_t kSpan = 8192 + 512;  // text positions from bol
   static constexpr std::size_t kWords = kSpan / 64;
   std::array<std::array<std::uint64_t, kWords>, kSlots> bits_{};
   std::array<std::size_t, kSlots> lo_{};
@@ -290,8 +297,8 @@ const char* re_comp(const char* pat, const char* ig_set) {
   sta = 0;
 
   const auto* p = reinterpret_cast<const std::uint8_t*>(pat);
-  std::size_t mp = 0;  // next free byte of dfa
-  std::size_t lp = 0;  // start of the previous item
+  std::size_t mp = 0;    // next free byte of dfa
+  std::size_t lp = 0;    // start of the previous item
   bool dropped = false;  // the previous character was an ignored one
   std::size_t tagi = 0;  // open groups on tagstk
   int tagc = 1;          // number of the next group
@@ -429,8 +436,15 @@ const char* re_comp(const char* pat, const char* ig_set) {
             if (!room(1)) return Fail(kPatternTooLong);
             emit(EOW);
             break;
-          case '1': case '2': case '3': case '4': case '5':
-          case '6': case '7': case '8': case '9': {
+          case '1':
+          case '2':
+          case '3':
+          case '4':
+          case '5':
+          case '6':
+          case '7':
+          case '8':
+          case '9': {
             const int n = e - '0';
             if (tagi > 0 && tagstk[tagi - 1] == n) return Fail("Cyclical reference");
             if (n >= tagc) return Fail("Undetermined reference");

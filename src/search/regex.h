@@ -40,14 +40,14 @@ inline constexpr const char* kPatternTooLong = "Pattern too long";
 // 1 for a word character: ' ( ) + / 0-9 = A-Z \ _ a-z |.
 extern const std::array<std::uint8_t, 256> chrtyp;
 
-extern std::array<std::uint8_t, kDfaSize> dfa;  // the compiled program
-extern int sta;  // 1 once a program has been compiled successfully
+extern std::array<std::uint8_t, kDfaSize> dfa;    // the compiled program
+extern int sta;                                   // 1 once a program has been compiled successfully
 extern std::array<std::uint8_t, kBitBlk> bittab;  // class scratch, zero between compilations
-extern std::array<int, kMaxTags> tagstk;           // open groups while compiling
+extern std::array<int, kMaxTags> tagstk;          // open groups while compiling
 extern std::array<const std::uint8_t*, kMaxTags> bopat;  // group starts of the last match
 extern std::array<const std::uint8_t*, kMaxTags> eopat;  // group ends of the last match
-extern const std::uint8_t* bol;  // start of the text of the current re_exec
-extern std::array<char, kIgnoreSetSize> ignore_set;  // the last compilation's ignore set
+extern const std::uint8_t* bol;                          // start of the text of the current re_exec
+extern std::array<char, kIgnoreSetSize> ignore_set;      // the last compilation's ignore set
 
 // Compiles `pat` with `ig_set` as the ignore set (only its first 49
 // characters are kept). Null on success, otherwise the reason, and the

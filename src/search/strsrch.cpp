@@ -12,7 +12,7 @@ const std::uint8_t* beg_of_patt = nullptr;
 const std::uint8_t* end_of_patt = nullptr;
 int searchtype = 0;
 const char diacrit[] = "()|+/\\=";
-const char* const igset[2] = {diacrit, "\\/="};
+const char* const igset[2] = {&diacrit[0], "\\/="};
 
 namespace {
 

@@ -14,7 +14,8 @@ extern int searchtype;
 
 // The first occurrence of `pattern` (NUL-terminated upper-case Beta Code)
 // at or after `text`, which must end with a NUL byte; null when none.
-const std::uint8_t* MatchPattern(const std::uint8_t* pattern, const std::uint8_t* text, int text_len);
+const std::uint8_t* MatchPattern(const std::uint8_t* pattern, const std::uint8_t* text,
+                                 int text_len);
 // Switches between the two ignore sets; returns the new search type.
 int ChangeIgnoreSet();
 // The ignore set of the current search type.

@@ -58,8 +58,7 @@ Span ReferenceScan(const std::string& pattern, const std::string& text, int text
   return {-1, -1};
 }
 
-std::string RandomString(std::mt19937& rng, const std::string& alphabet, int min_len,
-                         int max_len) {
+std::string RandomString(std::mt19937& rng, const std::string& alphabet, int min_len, int max_len) {
   std::uniform_int_distribution<int> length(min_len, max_len);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::string s;
@@ -67,14 +66,20 @@ std::string RandomString(std::mt19937& rng, const std::string& alphabet, int min
   return s;
 }
 
-const char* const kSets[] = {diacrit, "\\/="};
+const char* const kSets[] = {igset[0], igset[1]};
 
 TEST(MatcherCompareTest, SkipTableSearchFindsWhatAPlainScanFinds) {
   std::mt19937 rng(6101);
   // Few letters, so that the patterns' letters repeat in the text and in
   // themselves; every diacritical mark, blanks, a capital mark and ID bytes.
-  const std::string text_alphabet = "AAAAABBBOOOS" "()|+/\\=" "  *" "\x81\xC2";
-  const std::string pattern_alphabet = "AAABBOS" "()|+/\\=";
+  const std::string text_alphabet =
+      "AAAAABBBOOOS"
+      "()|+/\\="
+      "  *"
+      "\x81\xC2";
+  const std::string pattern_alphabet =
+      "AAABBOS"
+      "()|+/\\=";
   int found = 0;
   for (int round = 0; round < 20000; ++round) {
     const std::string pattern = RandomString(rng, pattern_alphabet, 1, 9);
@@ -96,8 +101,8 @@ TEST(MatcherCompareTest, SkipTableSearchFindsWhatAPlainScanFinds) {
 // table: what the regular-expression program of a plain pattern matches.
 Span FirstWholeWord(const std::string& pattern, const ExactText& text, const char* set) {
   const std::uint8_t* from = text.data();
-  while (const std::uint8_t* b =
-             StrSrch(Bytes(pattern), from, text.size() - static_cast<int>(from - text.data()), set)) {
+  while (const std::uint8_t* b = StrSrch(Bytes(pattern), from,
+                                         text.size() - static_cast<int>(from - text.data()), set)) {
     const bool starts = b == text.data() || chrtyp[b[-1]] == 0;
     const bool ends = chrtyp[*end_of_patt] == 0;
     if (starts && ends) return Found(text, b);
@@ -116,7 +121,8 @@ TEST(MatcherCompareTest, RegularExpressionsAgreeWithTheSkipTableSearchOnPlainWor
     const char* set = kSets[round % 2];
     // A pattern of letters, with some marks typed among them.
     std::string pattern = RandomString(rng, letters, 1, 4);
-    if (round % 3 == 0) pattern.insert(std::uniform_int_distribution<std::size_t>(0, pattern.size())(rng), 1, '/');
+    if (round % 3 == 0)
+      pattern.insert(std::uniform_int_distribution<std::size_t>(0, pattern.size())(rng), 1, '/');
     // Words of the same letters with marks before, among and after their
     // letters, between separators.
     std::string text;
@@ -165,7 +171,8 @@ TEST(MatcherCompareTest, RememberedFailuresChangeNoMatch) {
 TEST(MatcherCompareTest, ManyClosuresOverALongLine) {
   // Closures that can all take the same characters, over lines whose end
   // never lets the rest match: the same answers as one closure gives.
-  const std::string line = "\x81" + std::string(300, 'A') + " AB/ " + std::string(200, 'B') + "\x82";
+  const std::string line =
+      "\x81" + std::string(300, 'A') + " AB/ " + std::string(200, 'B') + "\x82";
   const ExactText text(line + "AC BO");
   for (const char* set : kSets) {
     ASSERT_EQ(re_comp(".#O", set), nullptr);

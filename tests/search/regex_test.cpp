@@ -63,8 +63,8 @@ TEST(ReCompTest, EveryFailureLeavesAProgramThatMatchesNothing) {
   };
   const ExactText text("A AB ABC ABAB");
   for (const FailureCase& c : cases) {
-    ASSERT_EQ(re_comp("AB.", diacrit), nullptr);
-    const char* message = re_comp(c.pattern.c_str(), diacrit);
+    ASSERT_EQ(re_comp("AB.", igset[0]), nullptr);
+    const char* message = re_comp(c.pattern.c_str(), igset[0]);
     ASSERT_NE(message, nullptr) << c.pattern;
     EXPECT_STREQ(message, c.message) << c.pattern;
     EXPECT_TRUE(ProgramIsEmpty()) << c.pattern;
@@ -78,28 +78,28 @@ TEST(ReCompTest, TheLargestProgramsFit) {
   // A class with + costs 68 bytes: fifteen of them and the word marks fill
   // 1023 of the 1024 bytes.
   const std::string pattern = Repeat("[AB]+", 15);
-  ASSERT_EQ(re_comp(pattern.c_str(), diacrit), nullptr);
+  ASSERT_EQ(re_comp(pattern.c_str(), igset[0]), nullptr);
   const ExactText text(Repeat("AB", 15) + " C");
   EXPECT_EQ(Found(text, re_exec(text.data())), (Span{0, 30}));
   // And patterns of the length the entries allow never come near the limit.
-  EXPECT_EQ(re_comp(Repeat("[A-Z]+", 8).c_str(), diacrit), nullptr);
+  EXPECT_EQ(re_comp(Repeat("[A-Z]+", 8).c_str(), igset[0]), nullptr);
 }
 
 TEST(ReCompTest, AnEmptyPatternReusesThePreviousProgram) {
   const ExactText text("XY ABC");
-  ASSERT_STREQ(re_comp("[", diacrit), "Missing ]");
-  EXPECT_STREQ(re_comp("", diacrit), "No previous regular expression");
-  EXPECT_STREQ(re_comp(nullptr, diacrit), "No previous regular expression");
-  ASSERT_EQ(re_comp("AB.", diacrit), nullptr);
-  EXPECT_EQ(re_comp("", diacrit), nullptr);
+  ASSERT_STREQ(re_comp("[", igset[0]), "Missing ]");
+  EXPECT_STREQ(re_comp("", igset[0]), "No previous regular expression");
+  EXPECT_STREQ(re_comp(nullptr, igset[0]), "No previous regular expression");
+  ASSERT_EQ(re_comp("AB.", igset[0]), nullptr);
+  EXPECT_EQ(re_comp("", igset[0]), nullptr);
   EXPECT_EQ(Found(text, re_exec(text.data())), (Span{3, 6}));
 }
 
 TEST(ReCompTest, ClosureMarksInARowActAsOne) {
-  ASSERT_EQ(re_comp("AB#", diacrit), nullptr);
+  ASSERT_EQ(re_comp("AB#", igset[0]), nullptr);
   const auto single = dfa;
   for (const char* pattern : {"AB##", "AB#+", "AB#/"}) {
-    ASSERT_EQ(re_comp(pattern, diacrit), nullptr) << pattern;
+    ASSERT_EQ(re_comp(pattern, igset[0]), nullptr) << pattern;
     EXPECT_EQ(dfa, single) << pattern;
   }
 }
@@ -116,7 +116,7 @@ TEST(ReCompTest, KeepsAtMostFortyNineIgnoreSetCharacters) {
 
 TEST(ReCompTest, ALoneTrailingBackslashStandsForItself) {
   // With the grave accent ignored it is dropped like any accent ...
-  ASSERT_EQ(re_comp("A.\\", diacrit), nullptr);
+  ASSERT_EQ(re_comp("A.\\", igset[0]), nullptr);
   const ExactText plain("AB C");
   EXPECT_EQ(Found(plain, re_exec(plain.data())), (Span{0, 2}));
   // ... and where nothing is ignored the text must hold it.
@@ -131,7 +131,8 @@ TEST(ReCompTest, ALoneTrailingBackslashStandsForItself) {
 }
 
 TEST(ChrtypTest, HoldsExactlyTheWordCharacters) {
-  const std::string word = "'()+/0123456789=ABCDEFGHIJKLMNOPQRSTUVWXYZ\\_abcdefghijklmnopqrstuvwxyz|";
+  const std::string word =
+      "'()+/0123456789=ABCDEFGHIJKLMNOPQRSTUVWXYZ\\_abcdefghijklmnopqrstuvwxyz|";
   for (int c = 0; c < 256; ++c) {
     const bool expected = c != 0 && word.find(static_cast<char>(c)) != std::string::npos;
     EXPECT_EQ(chrtyp[c] != 0, expected) << "character " << c;
@@ -158,7 +159,7 @@ TEST(ReExecTest, ThePatternLanguage) {
       {"B[-A]C", "BXC B-C", {4, 7}},
       {"B[]A]C", "BXC B]C", {4, 7}},
       {"A.#B", "AXBXB C", {0, 5}},
-      {"A.B", "A\x81" "B AXB", {4, 7}},
+      {"A.B", "A\201B AXB", {4, 7}},
       {"\\<B.", "A BC", {2, 4}},
       {"A\\/B", "A/B", {-1, -1}},
       {"A[^B]", "A", {-1, -1}},
@@ -167,14 +168,14 @@ TEST(ReExecTest, ThePatternLanguage) {
       {"A.\\>", "AB", {0, 2}},
   };
   for (const ExecCase& c : cases) {
-    ASSERT_EQ(re_comp(c.pattern, diacrit), nullptr) << c.pattern;
+    ASSERT_EQ(re_comp(c.pattern, igset[0]), nullptr) << c.pattern;
     const ExactText text(c.text);
     EXPECT_EQ(Found(text, re_exec(text.data())), c.expected) << c.pattern << " in " << Show(c.text);
   }
 }
 
 TEST(ReExecTest, RecordsTheGroups) {
-  ASSERT_EQ(re_comp("\\(A.\\)\\(.\\)", diacrit), nullptr);
+  ASSERT_EQ(re_comp("\\(A.\\)\\(.\\)", igset[0]), nullptr);
   const ExactText text("Q ABC");
   ASSERT_NE(re_exec(text.data()), nullptr);
   EXPECT_EQ(text.offset(bopat[0]), 2);

@@ -39,7 +39,7 @@ const MatchCase kMatchCases[] = {
     {0, "ABC#", "ABCC.", {0, 4}, "two repetitions"},
     {0, "AB.C", "ABDC", {0, 4}, "a word of its own"},
     {0, "AB.C", "ZABDC", {-1, -1}, "no word start inside a word"},
-    {0, "AB.#", "\x81" "ABXY CD\x82" "EF GH", {1, 8}, "runs over the line's words up to the ID byte"},
+    {0, "AB.#", "\201ABXY CD\202EF GH", {1, 8}, "runs over the line's words up to the ID byte"},
     {0, "#AB", "AB", {-1, -1}, "a leading closure mark does not compile"},
     {0, "*AB.#", "*ABC", {-1, -1}, "* is no word character"},
     {0, "[AB]#C", "AAC", {0, 3}, "matching goes on after the class closure"},
@@ -49,7 +49,7 @@ const MatchCase kMatchCases[] = {
     {0, "/=(", "/=( ABC", {-1, -1}, "only ignore-set characters"},
     {0, ".OGOS", "LO/GOS", {0, 6}, "a dot and OGOS: five letters"},
     {0, ".OGOS", "DIALOGOS", {-1, -1}, "a dot and OGOS: no longer word"},
-    {0, "A)NQRWP.#", "*)/ANQRWPOS\x81" "KAI", {1, 11}, "a capital's marks before its letter"},
+    {0, "A)NQRWP.#", "*)/ANQRWPOS\201KAI", {1, 11}, "a capital's marks before its letter"},
     {0, "LO/GOS", "*LOGOS", {1, 6}, "fewer marks in the text than in the pattern"},
     {0, "ABB", "OBABBKO", {2, 5}, "a failed comparison must not jump the occurrence"},
     {0, "ANQRWPOS", "*)/ANQRWPOS\x81", {1, 11}, "marks before the first letter belong to it"},
@@ -87,7 +87,7 @@ TEST_F(MatcherTest, ChangeIgnoreSetFlipsBetweenTheTwoSets) {
   EXPECT_EQ(ChangeIgnoreSet(), 1);
   EXPECT_STREQ(CurrentIgnoreSet(), "\\/=");
   EXPECT_EQ(ChangeIgnoreSet(), 0);
-  EXPECT_STREQ(CurrentIgnoreSet(), diacrit);
+  EXPECT_STREQ(CurrentIgnoreSet(), igset[0]);
 }
 
 TEST_F(MatcherTest, ResultsStayAfterAFailedSearch) {
@@ -101,19 +101,19 @@ TEST_F(MatcherTest, ResultsStayAfterAFailedSearch) {
 
 TEST(StrSrchTest, TextLengthBoundsTheOccurrencesLastCharacter) {
   const ExactText text("XXAB/C/");
-  EXPECT_EQ(StrSrch(Bytes("ABC"), text.data(), 5, diacrit), nullptr);
-  ASSERT_NE(StrSrch(Bytes("ABC"), text.data(), 6, diacrit), nullptr);
+  EXPECT_EQ(StrSrch(Bytes("ABC"), text.data(), 5, igset[0]), nullptr);
+  ASSERT_NE(StrSrch(Bytes("ABC"), text.data(), 6, igset[0]), nullptr);
   // The end still takes the marks after the bound.
   EXPECT_EQ(Found(text, beg_of_patt), (Span{2, 7}));
-  EXPECT_EQ(StrSrch(Bytes("ABC"), text.data(), 0, diacrit), nullptr);
-  EXPECT_EQ(StrSrch(Bytes("ABC"), text.data(), -4, diacrit), nullptr);
+  EXPECT_EQ(StrSrch(Bytes("ABC"), text.data(), 0, igset[0]), nullptr);
+  EXPECT_EQ(StrSrch(Bytes("ABC"), text.data(), -4, igset[0]), nullptr);
 }
 
 TEST(StrSrchTest, TheBeginStopsAtTheTextStart) {
   // Marks before the first letter at the very start of the text; the
   // buffer has no byte before it for the search to look at.
   const ExactText text("/)ABC");
-  ASSERT_NE(StrSrch(Bytes("ABC"), text.data(), text.size(), diacrit), nullptr);
+  ASSERT_NE(StrSrch(Bytes("ABC"), text.data(), text.size(), igset[0]), nullptr);
   EXPECT_EQ(Found(text, beg_of_patt), (Span{0, 5}));
 }
 
@@ -121,19 +121,19 @@ TEST(StrSrchTest, PatternsLongerThanTheWorkBufferAreRefused) {
   const std::string fits(kStrSrchPatternMax - 1, 'A');
   const std::string too_long(kStrSrchPatternMax, 'A');
   const ExactText text("B" + too_long + "B");
-  ASSERT_NE(StrSrch(Bytes(fits), text.data(), text.size(), diacrit), nullptr);
+  ASSERT_NE(StrSrch(Bytes(fits), text.data(), text.size(), igset[0]), nullptr);
   EXPECT_EQ(Found(text, beg_of_patt), (Span{1, kStrSrchPatternMax}));
-  EXPECT_EQ(StrSrch(Bytes(too_long), text.data(), text.size(), diacrit), nullptr);
+  EXPECT_EQ(StrSrch(Bytes(too_long), text.data(), text.size(), igset[0]), nullptr);
   // Ignore-set characters count against the buffer too: it holds the typed pattern.
-  EXPECT_EQ(StrSrch(Bytes(fits + "/"), text.data(), text.size(), diacrit), nullptr);
+  EXPECT_EQ(StrSrch(Bytes(fits + "/"), text.data(), text.size(), igset[0]), nullptr);
 }
 
 TEST(StrSrchTest, EveryCharacterOfTheTextIsReachable) {
   // The occurrence at the very start and at the very end of the bound.
   const ExactText text("ABCABD");
-  ASSERT_NE(StrSrch(Bytes("ABC"), text.data(), 3, diacrit), nullptr);
+  ASSERT_NE(StrSrch(Bytes("ABC"), text.data(), 3, igset[0]), nullptr);
   EXPECT_EQ(Found(text, beg_of_patt), (Span{0, 3}));
-  ASSERT_NE(StrSrch(Bytes("ABD"), text.data(), 6, diacrit), nullptr);
+  ASSERT_NE(StrSrch(Bytes("ABD"), text.data(), 6, igset[0]), nullptr);
   EXPECT_EQ(Found(text, beg_of_patt), (Span{3, 6}));
 }
 
