@@ -51,7 +51,7 @@ std::uint16_t biosShift(SDL_Keymod mod) {
 
 class SdlBackend final : public Backend {
  public:
-  void feedKeyboard(KeyAsk) override {}
+  void feedKeyboard(KeyAsk ask) override;
   bool keysMayArrive() override { return true; }
   void beep(int frequency_hz, int duration_ms) override;
   void screenChanged() override;
@@ -108,6 +108,34 @@ void raiseBreakElsewhere() {
   // The break handler may take the machine lock and end the process; the
   // event loop must go on meanwhile to take the window down.
   std::thread([] { requestBreak(); }).detach();
+}
+
+// A loop that does nothing but poll an empty keyboard would keep a processor
+// busy. After a thousand empty polls in a row each following less than 5
+// microseconds after the one before, every such poll rests a millisecond.
+// Work that polls between steps (an Escape check between blocks) leaves
+// far longer gaps and never rests.
+void SdlBackend::feedKeyboard(KeyAsk ask) {
+  using Clock = std::chrono::steady_clock;
+  thread_local int quick_polls = 0;
+  thread_local Clock::time_point last_poll;
+  if (ask == KeyAsk::Wait || queuedKeys() > 0) {
+    quick_polls = 0;
+    return;
+  }
+  const auto now = Clock::now();
+  const bool quick = now - last_poll < std::chrono::microseconds(5);
+  last_poll = now;
+  if (!quick) {
+    quick_polls = 0;
+    return;
+  }
+  if (++quick_polls < 1000) return;
+  {
+    LockReleaser release;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  last_poll = Clock::now();  // the rest is not the program's gap
 }
 
 bool SdlBackend::open(const char* title, std::string& reason) {
