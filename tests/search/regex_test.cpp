@@ -139,6 +139,16 @@ TEST(ChrtypTest, HoldsExactlyTheWordCharacters) {
   }
 }
 
+TEST(ChsetTest, WritesOnlyTheFirstSixteenBytes) {
+  for (int c = 0; c < 256; ++c) chset(static_cast<std::uint8_t>(c));
+  for (std::size_t i = 0; i < kBitBlk; ++i) EXPECT_EQ(bittab[i], i < 16 ? 0xFF : 0) << i;
+  bittab.fill(0);
+  // A byte with bit 7 set stands for the same byte without it.
+  chset(0xC1);
+  EXPECT_EQ(bittab[('A' & 0x78) >> 3], 1 << ('A' & 7));
+  bittab.fill(0);
+}
+
 struct ExecCase {
   const char* pattern;
   std::string text;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "matcher_test_util.h"
+#include "shell/pelmar.h"
 
 namespace {
 
@@ -97,6 +100,21 @@ TEST_F(MatcherTest, ResultsStayAfterAFailedSearch) {
   EXPECT_EQ(MatchPattern(Bytes("X.Z"), text.data(), text.size()), nullptr);
   EXPECT_EQ(MatchPattern(Bytes("XY"), text.data(), text.size()), nullptr);
   EXPECT_EQ(Found(text, text.data()), (Span{0, 3}));
+}
+
+TEST_F(MatcherTest, EveryCallWritesItsTraceLine) {
+  ASSERT_TRUE(OpenDebugLog());
+  debug_pelmar = 1;
+  const ExactText text("KAI DE");
+  MatchPattern(Bytes("KAI"), text.data(), text.size());
+  searchtype = 1;
+  MatchPattern(Bytes("K.#"), text.data(), text.size());
+  MatchPattern(Bytes("XY"), text.data(), text.size());
+  debug_pelmar = 0;
+  std::ifstream log("pelmar.dbg");
+  std::stringstream lines;
+  lines << log.rdbuf();
+  EXPECT_EQ(lines.str(), "KAI ()|+/\\=\nK.# \\/=\nXY \\/=\n");
 }
 
 TEST(StrSrchTest, TextLengthBoundsTheOccurrencesLastCharacter) {
