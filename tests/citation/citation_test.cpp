@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -249,8 +250,15 @@ TEST(FindLowBlock, TableEndingInsideARunAnswersNull) {
 
 class LoadFromIdt : public testing::Test {
  protected:
+  void TearDown() override {
+    for (const std::string& name : made_) {
+      std::error_code ec;
+      std::filesystem::remove(name, ec);
+    }
+  }
   // Writes `bytes` to a file of the current directory and opens it.
   std::unique_ptr<plat::dos::File> Make(const char* name, const Bytes& bytes) {
+    made_.emplace_back(name);
     {
       auto out = plat::dos::File::open(name, plat::dos::Mode::WriteBinary);
       EXPECT_NE(out, nullptr);
@@ -259,6 +267,9 @@ class LoadFromIdt : public testing::Test {
     }
     return plat::dos::File::open(name, plat::dos::Mode::ReadBinary);
   }
+
+ private:
+  std::vector<std::string> made_;
 };
 
 TEST_F(LoadFromIdt, ReadsTheWholeTableFromTheStart) {
