@@ -20,6 +20,7 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/machine.h"
+#include "search/strsrch.h"
 #include "tlgbuild/fixture.h"
 #include "ui/notice.h"
 
@@ -182,17 +183,19 @@ class WordListTest : public ::testing::Test {
   fs::path old_dir_;
 };
 
-// A block of a few words: their sorted order is A, AB, AG, DIA/LOGOS, KAI/,
-// LO/GOS, TO/GOS, W, WW.
+// A block of a few words: their sorted order is A, AB, AG, AU)TO/S,
+// DIA/LOGOS, KAI/, LO/GOS, OI(, TO/GOS, W, WW.
 class SmallCorpusTest : public WordListTest {
  protected:
   static void SetUpTestSuite() {
     corpus_ = new LoadedCorpus({{"A", 2},
                                 {"AB", 1},
                                 {"AG", 4},
+                                {"AU)TO/S", 1},
                                 {"DIA/LOGOS", 1},
                                 {"KAI/", 16389},
                                 {"LO/GOS", 3},
+                                {"OI(", 2},
                                 {"TO/GOS", 1},
                                 {"W", 1},
                                 {"WW", 1}});
@@ -224,7 +227,7 @@ TEST_F(SmallCorpusTest, FindsWholeWordsWithFrequencyAndPlace) {
       {"LOGO.", {"LO/GOS"}},
       {"A", {"A"}},
       {"AG", {"AG"}},
-      {"A.#", {"A", "AB", "AG"}},
+      {"A.#", {"A", "AB", "AG", "AU)TO/S"}},
       {"A#", {"A"}},
       {"KAI", {"KAI/"}},
       {"W", {"W"}},                // the last letter: up to the list's last block
@@ -246,7 +249,7 @@ TEST_F(SmallCorpusTest, RecordsFrequencyBlockOrdinalAndNormalForm) {
   std::vector<Found> f = Results();
   EXPECT_EQ(f[0].total, 16389U);  // stored as 0x81 0x80 0x85
   EXPECT_EQ(f[0].block, 0);
-  EXPECT_EQ(f[0].word_num, 5);
+  EXPECT_EQ(f[0].word_num, 6);
   EXPECT_EQ(f[0].m_text, "KAI/");
   FreeWordList();
 
@@ -261,8 +264,8 @@ TEST_F(SmallCorpusTest, RecordsFrequencyBlockOrdinalAndNormalForm) {
     std::uint32_t total;
     std::uint16_t word_num;
   };
-  for (const Case& c : {Case{"A", 2, 1}, Case{"AB", 1, 2}, Case{"AG", 4, 3}, Case{"LOGOS", 3, 6},
-                        Case{"WW", 1, 9}}) {
+  for (const Case& c : {Case{"A", 2, 1}, Case{"AB", 1, 2}, Case{"AG", 4, 3}, Case{"LOGOS", 3, 7},
+                        Case{"OI", 2, 8}, Case{"WW", 1, 11}}) {
     ASSERT_EQ(CreateWordList(c.pattern, 0), 1) << c.pattern;
     const WORD* w = match_words[0];
     EXPECT_EQ(w->word_text, nullptr);  // no texts kept
@@ -270,6 +273,27 @@ TEST_F(SmallCorpusTest, RecordsFrequencyBlockOrdinalAndNormalForm) {
     EXPECT_EQ(w->word_loc.WordNum, c.word_num) << c.pattern;
     FreeWordList();
   }
+}
+
+TEST_F(SmallCorpusTest, BreathingsOfInitialDiphthongsCanBeSearchedFor) {
+  // Under search type 1 breathings must match; the normal form of a
+  // pattern keeps the breathing that Beta Code writes after a diphthong.
+  ASSERT_EQ(ChangeIgnoreSet(), 1);
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"oi(", {"OI("}},  {"OI)", {}},          {"OI", {}},
+      {"AU)TOS", {"AU)TO/S"}}, {"AU(TOS", {}}, {"AU)TO\\S", {"AU)TO/S"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CreateWordList(c.pattern, 1), static_cast<std::int32_t>(c.words.size())) << c.pattern;
+    EXPECT_EQ(Texts(), c.words) << c.pattern;
+    FreeWordList();
+  }
+  ASSERT_EQ(ChangeIgnoreSet(), 0);
+  EXPECT_EQ(CreateWordList("OI", 1), 1);  // all diacritics ignored again
 }
 
 TEST_F(SmallCorpusTest, AWildcardFirstMatchesInsideWordsOfTheWholeList) {
