@@ -122,7 +122,9 @@ TEST_F(DosServicesTest, DirectoriesAreMadeOneLevelAtATime) {
 
 TEST_F(DosServicesTest, CopyingGoesByNamesAndNeverOntoItself) {
   Machine("");
+  fs::permissions(root_ / "c/SUB/file.txt", fs::perms::owner_all);
   ASSERT_TRUE(dos::copyFile("C:\\SUB\\file.txt", "D:\\copy.txt"));
+  EXPECT_EQ(fs::status(root_ / "d/copy.txt").permissions(), fs::perms::owner_all);
   std::ifstream in(root_ / "d/copy.txt");
   std::string text;
   std::getline(in, text);

@@ -278,8 +278,11 @@ bool copyFile(std::string_view source, std::string_view destination) {
     if (n > 0 && out->write(buffer.data(), n) != n) return false;
     if (n < buffer.size()) break;
   }
-  if (in->error()) return false;
-  return out->flush() && !out->error();
+  if (in->error() || !out->flush() || out->error()) return false;
+  // The host's permission bits go with the file, so that a program copied
+  // from the diskette can still be started.
+  fs::permissions(*to_host, fs::status(*from_host, ec).permissions(), ec);
+  return true;
 }
 
 std::optional<DiskFree> diskFree(int drive) {

@@ -84,8 +84,9 @@ bool mkdir(std::string_view path);
 std::optional<std::string> fullName(std::string_view name);
 // True when the name is an existing file (not a directory).
 bool findFile(std::string_view name);
-// Copies a file byte for byte; the destination is created or truncated.
-// False when the source cannot be read or the destination not written.
+// Copies a file byte for byte, with the host's permission bits; the
+// destination is created or truncated. False when the source cannot be read
+// or the destination not written, and for a file copied onto itself.
 bool copyFile(std::string_view source, std::string_view destination);
 
 // The DOS free-space query of a drive.
