@@ -119,6 +119,16 @@ struct VersionCase {
   const char* listed;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* out) { *out << "DOS " << c.version; }
+
+std::string VersionName(const ::testing::TestParamInfo<VersionCase>& param_info) {
+  std::string name = "Dos";
+  for (const char* p = param_info.param.version; *p != '\0'; ++p) {
+    if (*p != '.') name += *p;
+  }
+  return name;
+}
+
 class DosVersionTest : public HardwareTest, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(DosVersionTest, TheVersionIsComparedAsDosReportsIt) {
@@ -133,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, DosVersionTest,
                                            VersionCase{"2.11", false, " DOS 2.11                DOS 3.3 or above\n"},
                                            VersionCase{"3.10", true, ""},  // minor 10 is not below 3
                                            VersionCase{"3.30", true, ""}, VersionCase{"4.00", true, ""},
-                                           VersionCase{"5.00", true, ""}));
+                                           VersionCase{"5.00", true, ""}),
+                         VersionName);
 
 TEST_F(HardwareTest, EveryShortcomingIsListedInTheTableOrder) {
   Survey("drive C = c\nmemory_kb = 512\ndos_version = 3.00\ndiskettes = 0\ndisplay = EGAMONO\nmscdex = no\n");

@@ -75,9 +75,12 @@ TEST_F(VideoTest, SelectWrapsLeftFromTheFirstAndAnswersThePosition) {
 }
 
 struct FieldCase {
+  const char* name;
   const char* keys;
   const char* expected;
 };
+
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
 
 class GetStrFieldTest : public VideoTest, public ::testing::WithParamInterface<FieldCase> {};
 
@@ -88,13 +91,14 @@ TEST_P(GetStrFieldTest, AnswersWhatLiesLeftOfTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, GetStrFieldTest,
-    ::testing::Values(FieldCase{"Enter\n", "\\"},                           // the default unchanged
-                      FieldCase{"\"TLG\"\nEnter\n", "\\TLG"},               // typed after the default
-                      FieldCase{"Left\nEnter\n", ""},                      // the cursor before the default
-                      FieldCase{"Esc\n\"AB\"\nEnter\n", "AB"},              // Escape then typing
-                      FieldCase{"\"ABC\"\nBackspace\nEnter\n", "\\AB"},      // Backspace drops the last
-                      FieldCase{"\"ABC\"\nLeft\nLeft\n\"x\"\nEnter\n", "\\Ax"},  // overtyping
-                      FieldCase{"Left\nLeft\nLeft\nRight\nEnter\n", "\\"}));
+    ::testing::Values(FieldCase{"DefaultUnchanged", "Enter\n", "\\"},
+                      FieldCase{"TypedAfterTheDefault", "\"TLG\"\nEnter\n", "\\TLG"},
+                      FieldCase{"CursorBeforeTheDefault", "Left\nEnter\n", ""},
+                      FieldCase{"EscapeThenTyping", "Esc\n\"AB\"\nEnter\n", "AB"},
+                      FieldCase{"BackspaceDropsTheLast", "\"ABC\"\nBackspace\nEnter\n", "\\AB"},
+                      FieldCase{"Overtyping", "\"ABC\"\nLeft\nLeft\n\"x\"\nEnter\n", "\\Ax"},
+                      FieldCase{"NothingLeftOfColumnOne", "Left\nLeft\nLeft\nRight\nEnter\n", "\\"}),
+    [](const ::testing::TestParamInfo<FieldCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(VideoTest, GetStrFieldDrawsAReverseFieldWithTheDefault) {
   Keys("Enter\n");
