@@ -59,8 +59,10 @@ void BM_CreateWordList(benchmark::State& state, const char* pattern, bool asks) 
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(blocks) * 8192);
 }
 
-BENCHMARK_CAPTURE(BM_CreateWordList, whole_list_regex, ".OGOS", true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CreateWordList, one_letter_regex, "K.#OGOS", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CreateWordList, whole_list_regex, ".OGOS", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CreateWordList, one_letter_regex, "K.#OGOS", false)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CreateWordList, letter_pair_skip_table, "KABAIS", false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CreateWordList, letter_pair_short, "KA", false)->Unit(benchmark::kMillisecond);
@@ -88,8 +90,8 @@ int main(int argc, char** argv) {
   std::ofstream(prog / "pelmar.cfg", std::ios::binary)
       .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
   fs::current_path(prog);
-  plat::machine::loadFromText("drive C = " + prog.string() + "\ndrive D = " + corpus.string() + "\n",
-                              prog.string());
+  plat::machine::loadFromText(
+      "drive C = " + prog.string() + "\ndrive D = " + corpus.string() + "\n", prog.string());
   plat::headless::reset();
   plat::gfx::open();
   Initialize();

@@ -2,73 +2,79 @@
 #include "cfgview/cfgview.h"
 
 #include <array>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/host.h"
 
 namespace {
 
-constexpr const char kDrives[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr std::array<const char*, 11> kGraphDrivers = {
-    "DETECT", "CGA",     "MCGA",     "EGA",    "EGA64", "EGAMONO",
-    "IBM8514", "HERCMONO", "ATT400", "VGA",   "PC3270"};
+constexpr std::string_view kDrives = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::array<const char*, 11> kGraphDrivers = {"DETECT", "CGA",     "MCGA",    "EGA",
+                                                       "EGA64",  "EGAMONO", "IBM8514", "HERCMONO",
+                                                       "ATT400", "VGA",     "PC3270"};
 
 char DriveLetter(int drive) {
-  if (drive < 0 || drive >= 26) {
+  if (drive < 0 || drive >= static_cast<int>(kDrives.size())) {
     return '?';
   }
-  return kDrives[drive];
+  return kDrives[static_cast<std::size_t>(drive)];
 }
 
-void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::string& out, const char* format, ...) {
-  std::array<char, 160> line{};
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line.data(), line.size(), format, args);
-  va_end(args);
-  out += line.data();
+// One labelled line: the label, then the value, then a line feed.
+void Line(std::string& out, const char* label, std::string_view value) {
+  out += label;
+  out += value;
+  out += '\n';
+}
+
+void Number(std::string& out, const char* label, int value) {
+  Line(out, label, std::to_string(value));
+}
+
+void Drive(std::string& out, const char* label, int drive) {
+  Line(out, label, std::string{DriveLetter(drive), ':'});
 }
 
 // A string field up to its terminator or its end, whichever comes first.
 template <std::size_t N>
-int Len(const std::array<char, N>& field) {
+std::string_view Text(const std::array<char, N>& field) {
   const void* nul = std::memchr(field.data(), '\0', N);
-  return nul == nullptr ? static_cast<int>(N)
-                        : static_cast<int>(static_cast<const char*>(nul) - field.data());
+  const std::size_t length =
+      nul == nullptr ? N : static_cast<std::size_t>(static_cast<const char*>(nul) - field.data());
+  return {field.data(), length};
 }
 
 }  // namespace
 
 std::string CfgViewListing(int result, const CFG& config) {
+  constexpr const char* kRule = "--------------------------------\n";
   std::string out;
-  Append(out, "Configuration File Read : [ %i ]\n", result);
-  Append(out, "--------------------------------\n");
-  Append(out, "Default Drive      : %c:\n", DriveLetter(config.default_drive));
-  Append(out, "  drive num        : %i\n", config.default_drive);
-  Append(out, "CDROM Drive        : %c:\n", DriveLetter(config.cdrom_drive));
-  Append(out, "  drive num        : %i\n", config.cdrom_drive);
-  Append(out, "Core Memory        : %i\n", config.memory_size);
-  Append(out, "Printer Port ID    : %i\n", config.printer_port_id);
-  Append(out, "Default Printer    : %.*s\n", Len(config.def_printer_type),
-         config.def_printer_type.data());
-  Append(out, "Executable Path    : %.*s\n", Len(config.bin_dir), config.bin_dir.data());
-  Append(out, "Document Path      : %.*s\n", Len(config.doc_dir), config.doc_dir.data());
-  Append(out, "Font Path          : %.*s\n", Len(config.font_dir), config.font_dir.data());
-  Append(out, "Graphic Path       : %.*s\n", Len(config.graph_dir), config.graph_dir.data());
-  Append(out, "Output Drive       : %c:\n", DriveLetter(config.output_drive));
-  Append(out, "  drive num        : %i\n", config.output_drive);
-  Append(out, "Output Path        : %.*s\n", Len(config.output_dir), config.output_dir.data());
-  Append(out, "Max Graphic Mode   : %i\n", config.max_graph_mode);
+  Line(out, "Configuration File Read : [ ", std::to_string(result) + " ]");
+  out += kRule;
+  Drive(out, "Default Drive      : ", config.default_drive);
+  Number(out, "  drive num        : ", config.default_drive);
+  Drive(out, "CDROM Drive        : ", config.cdrom_drive);
+  Number(out, "  drive num        : ", config.cdrom_drive);
+  Number(out, "Core Memory        : ", config.memory_size);
+  Number(out, "Printer Port ID    : ", config.printer_port_id);
+  Line(out, "Default Printer    : ", Text(config.def_printer_type));
+  Line(out, "Executable Path    : ", Text(config.bin_dir));
+  Line(out, "Document Path      : ", Text(config.doc_dir));
+  Line(out, "Font Path          : ", Text(config.font_dir));
+  Line(out, "Graphic Path       : ", Text(config.graph_dir));
+  Drive(out, "Output Drive       : ", config.output_drive);
+  Number(out, "  drive num        : ", config.output_drive);
+  Line(out, "Output Path        : ", Text(config.output_dir));
+  Number(out, "Max Graphic Mode   : ", config.max_graph_mode);
   const int driver = config.max_graph_driver;
   if (driver >= 0 && driver < static_cast<int>(kGraphDrivers.size())) {
-    Append(out, "Max Graphic Driver : %s\n", kGraphDrivers[static_cast<std::size_t>(driver)]);
+    Line(out, "Max Graphic Driver : ", kGraphDrivers[static_cast<std::size_t>(driver)]);
   } else {
-    Append(out, "Max Graphic Driver : %i\n", driver);
+    Number(out, "Max Graphic Driver : ", driver);
   }
-  Append(out, "--------------------------------\n");
+  out += kRule;
   return out;
 }
 

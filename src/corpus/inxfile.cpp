@@ -87,8 +87,8 @@ void MassageWord(const char* Word, char* MassagedWord) {
       *out++ = c;
     } else if (c == ')' || c == '(') {
       // A diphthong carries the word's breathing on its second vowel.
-      const bool diphthong = letters == 2 && IsVowel(first_two[0]) &&
-                             (first_two[1] == 'I' || first_two[1] == 'U');
+      const bool diphthong =
+          letters == 2 && IsVowel(first_two[0]) && (first_two[1] == 'I' || first_two[1] == 'U');
       if (letters <= 1 || diphthong) {
         *out++ = c;
       }

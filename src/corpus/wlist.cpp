@@ -279,7 +279,8 @@ std::int32_t CreateWordList(const char* Word, std::uint16_t keep_text) {
   if (found == static_cast<std::int32_t>(kMaxMatchWords)) {
     std::array<char, 128> message{};
     std::snprintf(message.data(), message.size(),
-                  "Word list may not contain all matches for pattern %s ", pattern_text.text.data());
+                  "Word list may not contain all matches for pattern %s ",
+                  pattern_text.text.data());
     makeNotice(message.data(), 2, 1);
     noticeDown();
   }

@@ -19,7 +19,8 @@ class CfgViewTest : public ::testing::Test {
   void SetUp() override {
     old_dir_ = fs::current_path();
     dir_ = fs::temp_directory_path() /
-           ("pelmar_cfgview_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("pelmar_cfgview_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::current_path(dir_);

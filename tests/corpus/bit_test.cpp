@@ -57,7 +57,7 @@ TEST(BitReaders, SevenBitGroups) {
       {{0x81, 0x80, 0x85}, 16389},
       {{}, 0},
       {{0x85}, 5},
-      {{0x7F, 0x7F}, 16383},  // bit 7 plays no part
+      {{0x7F, 0x7F}, 16383},                          // bit 7 plays no part
       {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFFU},  // 35 bits: the top three are lost
       {{0x81, 0x80, 0x80, 0x80, 0x80}, 1U << 28},     // the first group starts at bit 28
       {{0x85, 0x80, 0x80, 0x80, 0x80, 0x80}, 0U},     // a group past bit 31 is lost whole

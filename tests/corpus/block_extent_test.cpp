@@ -67,9 +67,14 @@ TEST_F(BlockExtentTest, TwoLetterPatternsRunToTheNextGroupThatStartsABlock) {
     std::uint16_t first, last;
   };
   const Case cases[] = {
-      {"AB", 3, 5},   {"ab", 3, 5},  {"AB.#", 3, 5}, {"A)/B#", 3, 5},
-      {"AG", 3, 5},   {"AK", 5, 6},  {"AA", 2, 3},
-      {"A)", 1, 2},   // A followed only by diacritics: the group of A alone
+      {"AB", 3, 5},
+      {"ab", 3, 5},
+      {"AB.#", 3, 5},
+      {"A)/B#", 3, 5},
+      {"AG", 3, 5},
+      {"AK", 5, 6},
+      {"AA", 2, 3},
+      {"A)", 1, 2},  // A followed only by diacritics: the group of A alone
       {"A)/", 1, 2},
       {"BA", 8, kLastWordListBlock},  // no group after it starts a block
       {"WW", 8, kLastWordListBlock},  // value 701, past the index: the blocks of W
@@ -90,7 +95,12 @@ TEST_F(BlockExtentTest, OneLetterPatternsCoverEveryGroupOfTheirLetter) {
     std::uint16_t first, last;
   };
   const Case cases[] = {
-      {"A", 1, 8}, {"a", 1, 8}, {"A#", 1, 8}, {"A.#", 1, 8}, {"A)#", 1, 8}, {"A.", 1, 8},
+      {"A", 1, 8},
+      {"a", 1, 8},
+      {"A#", 1, 8},
+      {"A.#", 1, 8},
+      {"A)#", 1, 8},
+      {"A.", 1, 8},
       {"B", 6, kLastWordListBlock},
       {"W", 8, kLastWordListBlock},
       {"'", 0, 1},

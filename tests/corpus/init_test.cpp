@@ -28,7 +28,7 @@ struct CorpusFile {
 
 // The seven corpus files with the sizes start-up reads of them.
 const CorpusFile kFiles[] = {
-    {"TLGWLIST.INX", 2 * 8192}, {"TLGWCNTS.INX", 100}, {"TLGWLINX.INX", 701},
+    {"TLGWLIST.INX", 2 * 8192}, {"TLGWCNTS.INX", 100},   {"TLGWLINX.INX", 701},
     {"TLGWCINX.INX", 6144},     {"TLGAWLST.INX", 14334}, {"DOCCAN1.IDT", 2048},
     {"DOCCAN1.TXT", 8192},
 };
@@ -41,12 +41,14 @@ class StartupTest : public ::testing::Test {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     old_dir_ = fs::current_path();
     root_ = fs::temp_directory_path() /
-            ("pelmar_init_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("pelmar_init_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "prog");
     fs::create_directories(root_ / "cd");
     fs::current_path(root_ / "prog");
-    plat::machine::loadFromText("drive C = prog\ndrive D = cd\ncurrent_drive = C\n", root_.string());
+    plat::machine::loadFromText("drive C = prog\ndrive D = cd\ncurrent_drive = C\n",
+                                root_.string());
     plat::headless::reset();
     plat::gfx::open();
     WriteConfig(3);
@@ -74,7 +76,8 @@ class StartupTest : public ::testing::Test {
   }
   static void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   static std::vector<char> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,8 +93,11 @@ TEST_F(StartupTest, LoadsTheTablesFromTheConfiguredDrive) {
   for (std::size_t i = 0; i < linx.size(); ++i) linx[i] = static_cast<std::uint8_t>(i);
   WriteCorpusFile("TLGWLINX.INX", linx);  // one byte longer than read
   std::vector<std::uint8_t> cinx(6144 + 10, 0);
-  cinx[2] = 0x20;                          // 00 00 20 00: 8192
-  cinx[4] = 0x01; cinx[5] = 0x02; cinx[6] = 0x03; cinx[7] = 0x04;
+  cinx[2] = 0x20;  // 00 00 20 00: 8192
+  cinx[4] = 0x01;
+  cinx[5] = 0x02;
+  cinx[6] = 0x03;
+  cinx[7] = 0x04;
   cinx[6140] = 0xFF;
   WriteCorpusFile("TLGWCINX.INX", cinx);
 
@@ -126,9 +132,9 @@ TEST_F(StartupTest, EachMissingCorpusFileIsFatalError2) {
 TEST_F(StartupTest, TheNoticeNamesEveryFileUpToTheOneMissing) {
   const fs::path expected = root_ / "expected.png";
   makeNotice("      Initializing...Please Wait      ", 9, 0);
-  for (const char* name : {"Word List File", "Word Counts File", "Word List Index File",
-                           "Word Counts Index File", "Author/Work Index File",
-                           "Canon ID Table File", "Canon Text File"}) {
+  for (const char* name :
+       {"Word List File", "Word Counts File", "Word List Index File", "Word Counts Index File",
+        "Author/Work Index File", "Canon ID Table File", "Canon Text File"}) {
     addToNotice((std::string("Opening ") + name).c_str());
   }
   ASSERT_TRUE(plat::gfx::savePng(expected.c_str()));

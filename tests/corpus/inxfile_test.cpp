@@ -39,17 +39,10 @@ TEST(WordValue, IsTheValueOfTheFirstTwoLetters) {
     std::uint16_t expected;
   };
   const Case cases[] = {
-      {"AB", 30},  // (2 - 1) * 27 + 3
-      {"A", 27},
-      {"'A", 2},
-      {")A/", 27},
-      {"A)/B", 30},  // diacritics between the letters are skipped
-      {"*AB", 30},
-      {"ab", 30},
-      {"WW", 701},
-      {"W", 675},
-      {"''", 1},
-      {"LOGOS", 12 * 27 + 17},
+      {"AB", 30},                                            // (2 - 1) * 27 + 3
+      {"A", 27},     {"'A", 2},  {")A/", 27}, {"A)/B", 30},  // diacritics between the letters are
+                                                             // skipped
+      {"*AB", 30},   {"ab", 30}, {"WW", 701}, {"W", 675},   {"''", 1}, {"LOGOS", 12 * 27 + 17},
       {"", 65509},  // no letter: (0 - 1) * 27, modulo 65536
       {"#.", 65509},
   };
@@ -71,10 +64,10 @@ TEST(NormalForm, KeepsInitialBreathingFirstAccentAndTurnsGraveAcute) {
   };
   const Case cases[] = {
       {"logos", "LOGOS"},
-      {"A)/NQRWPOS", "A)/NQRWPOS"},    // breathing after the first letter stays
-      {"A)/NQRWPO/S", "A)/NQRWPOS"},   // the second accent goes
-      {"KAI\\", "KAI/"},               // a grave becomes an acute
-      {"A/B\\", "A/B"},                // a grave after an accent goes
+      {"A)/NQRWPOS", "A)/NQRWPOS"},   // breathing after the first letter stays
+      {"A)/NQRWPO/S", "A)/NQRWPOS"},  // the second accent goes
+      {"KAI\\", "KAI/"},              // a grave becomes an acute
+      {"A/B\\", "A/B"},               // a grave after an accent goes
       {"A=B/", "A=B"},
       {"LO(GOS", "LOGOS"},             // a breathing after the second letter goes
       {"*)/ANQRWPOS", "*)/ANQRWPOS"},  // marks before the first letter stay
@@ -92,9 +85,9 @@ TEST(NormalForm, KeepsInitialBreathingFirstAccentAndTurnsGraveAcute) {
       {"OU)K", "OU)K"},
       {"HU(RE", "HU(RE"},
       {"oi(=s", "OI(=S"},
-      {"AO(", "AO"},      // no diphthong: A and O
-      {"LI(", "LI"},      // no diphthong: a consonant first
-      {"OIK(", "OIK"},    // after the third letter it goes
+      {"AO(", "AO"},    // no diphthong: A and O
+      {"LI(", "LI"},    // no diphthong: a consonant first
+      {"OIK(", "OIK"},  // after the third letter it goes
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Massage(c.word), c.expected) << c.word;
@@ -102,8 +95,9 @@ TEST(NormalForm, KeepsInitialBreathingFirstAccentAndTurnsGraveAcute) {
 }
 
 TEST(NormalForm, IsUnchangedByASecondPass) {
-  const char* words[] = {"A)/NQRWPO/S", "KAI\\", "LO(GOS", "OI(", "AU)TO\\S", "h(=|", "E)PEI\\",
-                         "*)/ANQRWPOS", "A)/B(C)D", "EU)=", "'A/", "#OGOS", "PROI+E/NAI"};
+  const char* words[] = {
+      "A)/NQRWPO/S", "KAI\\",    "LO(GOS", "OI(", "AU)TO\\S", "h(=|",      "E)PEI\\",
+      "*)/ANQRWPOS", "A)/B(C)D", "EU)=",   "'A/", "#OGOS",    "PROI+E/NAI"};
   for (const char* w : words) {
     const std::string once = Massage(w);
     EXPECT_EQ(Massage(once), once) << w;

@@ -83,7 +83,8 @@ std::string Filler(const std::string& prefix, int index, std::size_t length) {
 class LoadedCorpus {
  public:
   explicit LoadedCorpus(const std::vector<Occurs>& words)
-      : corpus_(MakeCorpus(words), tlgbuild::BuildOptions{0}), prog_(tlgbuild::MakeTempDir("pelmar_prog")) {
+      : corpus_(MakeCorpus(words), tlgbuild::BuildOptions{0}),
+        prog_(tlgbuild::MakeTempDir("pelmar_prog")) {
     CFG cfg{};
     cfg.default_drive = 2;
     cfg.cdrom_drive = 3;
@@ -100,8 +101,8 @@ class LoadedCorpus {
   // Makes this corpus the loaded one.
   void Load() {
     fs::current_path(prog_);
-    plat::machine::loadFromText("drive C = " + prog_.string() + "\ndrive D = " + corpus_.dir().string() +
-                                    "\ncurrent_drive = C\n",
+    plat::machine::loadFromText("drive C = " + prog_.string() + "\ndrive D = " +
+                                    corpus_.dir().string() + "\ncurrent_drive = C\n",
                                 prog_.string());
     plat::headless::reset();
     plat::gfx::open();
@@ -218,11 +219,11 @@ TEST_F(SmallCorpusTest, FindsWholeWordsWithFrequencyAndPlace) {
     std::vector<std::string> words;
   };
   const Case cases[] = {
-      {"LOGOS", {"LO/GOS"}},       // accents are ignored
+      {"LOGOS", {"LO/GOS"}},  // accents are ignored
       {"lo/gos", {"LO/GOS"}},
       {"LO\\GOS", {"LO/GOS"}},
-      {"OGOS", {}},                // a letter pattern starts a word
-      {"LOG", {}},                 // and ends one
+      {"OGOS", {}},  // a letter pattern starts a word
+      {"LOG", {}},   // and ends one
       {"LO", {}},
       {"LOGO.", {"LO/GOS"}},
       {"A", {"A"}},
@@ -230,8 +231,8 @@ TEST_F(SmallCorpusTest, FindsWholeWordsWithFrequencyAndPlace) {
       {"A.#", {"A", "AB", "AG", "AU)TO/S"}},
       {"A#", {"A"}},
       {"KAI", {"KAI/"}},
-      {"W", {"W"}},                // the last letter: up to the list's last block
-      {"WW", {"WW"}},              // value 701, one past the index
+      {"W", {"W"}},    // the last letter: up to the list's last block
+      {"WW", {"WW"}},  // value 701, one past the index
       {"*LOGOS", {}},
       {")LOGOS", {}},
       {"ZZZ", {}},
@@ -284,7 +285,7 @@ TEST_F(SmallCorpusTest, BreathingsOfInitialDiphthongsCanBeSearchedFor) {
     std::vector<std::string> words;
   };
   const Case cases[] = {
-      {"oi(", {"OI("}},  {"OI)", {}},          {"OI", {}},
+      {"oi(", {"OI("}},        {"OI)", {}},    {"OI", {}},
       {"AU)TOS", {"AU)TO/S"}}, {"AU(TOS", {}}, {"AU)TO\\S", {"AU)TO/S"}},
   };
   for (const Case& c : cases) {
@@ -324,7 +325,8 @@ TEST_F(SmallCorpusTest, DecliningTheWholeListReadsNothing) {
 TEST_F(SmallCorpusTest, PatternsThatSelectNoBlocksReadNothing) {
   const std::string fits(39, 'A');
   const std::string too_long(40, 'A');
-  for (const std::string& pattern : {std::string("*LOGOS"), std::string("/A"), std::string("1"), too_long}) {
+  for (const std::string& pattern :
+       {std::string("*LOGOS"), std::string("/A"), std::string("1"), too_long}) {
     TLGwlist->seek(123, plat::dos::Whence::Begin);
     EXPECT_EQ(CreateWordList(pattern.c_str(), 1), 0) << pattern;
     EXPECT_EQ(TLGwlist->tell(), 123) << pattern;
@@ -477,8 +479,9 @@ TEST_F(ManyWordsTest, AHundredWordsShowTheNoticeAndWaitForAKey) {
     // The notice as it should stand while it waits.
     const fs::path expected = dir / "expected.png";
     ASSERT_TRUE(plat::headless::addScript("shot " + expected.string() + "\nEnter\n"));
-    makeNotice(("Word list may not contain all matches for pattern " + std::string(pattern) + " ").c_str(),
-               2, 1);
+    makeNotice(
+        ("Word list may not contain all matches for pattern " + std::string(pattern) + " ").c_str(),
+        2, 1);
     noticeDown();
 
     const fs::path shown = dir / "shown.png";
@@ -506,8 +509,8 @@ TEST(CountWords, CountsRecordStartsBeforeThePosition) {
     int pos;
     int expected;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{4, 2}, Case{7, 3},
-                        Case{9, 4}}) {
+  for (const Case& c :
+       {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{4, 2}, Case{7, 3}, Case{9, 4}}) {
     EXPECT_EQ(CountWords(b, b + c.pos), c.expected) << c.pos;
   }
 }
@@ -526,7 +529,8 @@ TEST(LongStoredWords, AreCutToTheirField) {
   block[at++] = 'B';
   block[at++] = 0x80;
   std::ofstream(dir / "TLGWLIST.INX", std::ios::binary)
-      .write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+      .write(reinterpret_cast<const char*>(block.data()),
+             static_cast<std::streamsize>(block.size()));
   std::vector<std::uint8_t> linx(kLinxSize, 0);
   linx[700] = 1;
   plat::machine::loadFromText("drive D = " + dir.string() + "\n", dir.string());

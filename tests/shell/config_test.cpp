@@ -22,7 +22,8 @@ class ConfigFileTest : public ::testing::Test {
   void SetUp() override {
     old_dir_ = fs::current_path();
     dir_ = fs::temp_directory_path() /
-           ("pelmar_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("pelmar_config_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::current_path(dir_);
@@ -35,7 +36,8 @@ class ConfigFileTest : public ::testing::Test {
   }
   void WriteCfg(const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(dir_ / "pelmar.cfg", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   fs::path old_dir_;
@@ -128,7 +130,8 @@ TEST_P(ConfigReadSizes, SucceedsOnlyWithAllOfTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ConfigReadSizes,
-                         ::testing::Values(ReadCase{"Zeros434", 434, 1}, ReadCase{"Short433", 433, 0},
+                         ::testing::Values(ReadCase{"Zeros434", 434, 1},
+                                           ReadCase{"Short433", 433, 0},
                                            ReadCase{"Long500", 500, 1}, ReadCase{"OneByte", 1, 0},
                                            ReadCase{"Missing", 0, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
@@ -145,8 +148,8 @@ TEST_F(ConfigFileTest, PrinterMinusOneReadsFromFFFF) {
 
 TEST_F(ConfigFileTest, RecordWithLineEndBytesReadsWhole) {
   CFG written = InstallerExample();
-  written.memory_size = 0x0A0D;      // CR LF in the integer
-  written.max_graph_mode = 0x1A;     // the MS-DOS end-of-file byte
+  written.memory_size = 0x0A0D;   // CR LF in the integer
+  written.max_graph_mode = 0x1A;  // the MS-DOS end-of-file byte
   const auto raw = EncodeConfig(written);
   WriteCfg({raw.begin(), raw.end()});
   CFG cfg{};
