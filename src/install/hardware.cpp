@@ -14,9 +14,9 @@ HW hardware{};
 
 const MC min_config = {640, 3, 3, 2, 1, 1, 4, 350000};
 
-const char* const driver_names[kDriverNameCount] = {"ILLEGAL", "CGA",     "MCGA",     "EGA",
-                                                     "EGA64",   "EGAMONO", "IBM8514",  "HERCMONO",
-                                                     "ATT400",  "VGA",     "PC3270"};
+const char* const driver_names[kDriverNameCount] = {"ILLEGAL", "CGA",     "MCGA",    "EGA",
+                                                    "EGA64",   "EGAMONO", "IBM8514", "HERCMONO",
+                                                    "ATT400",  "VGA",     "PC3270"};
 
 namespace {
 
@@ -43,7 +43,8 @@ void BasicInfo() {
   hardware.disk_total = 0;
   hardware.disk_free = 0;
   if (const auto df = dos::diskFree(hardware.currdrv)) {
-    const long long per_cluster = static_cast<long long>(df->bytes_per_sector) * df->sectors_per_cluster;
+    const long long per_cluster =
+        static_cast<long long>(df->bytes_per_sector) * df->sectors_per_cluster;
     hardware.disk_total = static_cast<long>(per_cluster * df->total_clusters);
     hardware.disk_free = static_cast<long>(per_cluster * df->avail_clusters);
   }
@@ -56,7 +57,8 @@ void LogDrives() {
   hardware.drives.fill('\0');
   for (int drive = 0; drive < 26; ++drive) {
     dos::selectDrive(drive);
-    if (dos::currentDrive() == drive) hardware.drives[hardware.drivecount++] = static_cast<char>('A' + drive);
+    if (dos::currentDrive() == drive)
+      hardware.drives[hardware.drivecount++] = static_cast<char>('A' + drive);
   }
   dos::selectDrive(hardware.currdrv);
 }
@@ -68,7 +70,8 @@ void Diskette() {
 void PrinterInfo() {
   hardware.parallel = (hardware.equip >> 14) & 0x03;
   hardware.p_status.fill(0);
-  for (int port = 0; port < hardware.parallel; ++port) hardware.p_status[port] = plat::printer::status(port);
+  for (int port = 0; port < hardware.parallel; ++port)
+    hardware.p_status[port] = plat::printer::status(port);
 }
 
 void SerialInfo() { hardware.serial = (hardware.equip >> 9) & 0x07; }
@@ -81,7 +84,8 @@ void Detcdrom() {
   if (answer.bx != 0xADAD) return;
   hardware.MSext = 1;
   for (int drive = 0; drive < hardware.drivecount; ++drive) {
-    const dos::MultiplexRegs r = dos::cdromDriveCheck({0x150B, 0, static_cast<std::uint16_t>(drive)});
+    const dos::MultiplexRegs r =
+        dos::cdromDriveCheck({0x150B, 0, static_cast<std::uint16_t>(drive)});
     if (r.ax != 0) hardware.CD_ROM_drives[hardware.CD_ROM_count++] = static_cast<char>('A' + drive);
   }
 }
@@ -104,7 +108,8 @@ const char* DriverName(int driver) {
 long DriveFreeBytes(int drive) {
   const auto df = dos::diskFree(drive);
   if (!df) return 0;
-  const long long per_cluster = static_cast<long long>(df->bytes_per_sector) * df->sectors_per_cluster;
+  const long long per_cluster =
+      static_cast<long long>(df->bytes_per_sector) * df->sectors_per_cluster;
   return static_cast<long>(per_cluster * df->avail_clusters);
 }
 
@@ -151,17 +156,19 @@ void HardwareFail(const int def[6]) {
     con::stdPuts(" No Microsoft               Microsoft CD-ROM extensions");
     con::stdPuts(" Extensions");
   }
-  if (def[0] != 0) con::stdPrintf(" RAM = %li                RAM > %li\n", hardware.dosmem, min_config.dosmem);
+  if (def[0] != 0)
+    con::stdPrintf(" RAM = %li                RAM > %li\n", hardware.dosmem, min_config.dosmem);
   if (def[1] != 0) {
-    con::stdPrintf(" DOS %i.%i                DOS %i.%i or above\n", hardware.osmajor, hardware.osminor,
-                   min_config.osmajor, min_config.osminor);
+    con::stdPrintf(" DOS %i.%i                DOS %i.%i or above\n", hardware.osmajor,
+                   hardware.osminor, min_config.osmajor, min_config.osminor);
   }
   if (def[2] != 0) {
     con::stdPrintf(" Drives = %i              At least %i total drives\n", hardware.drivecount,
                    min_config.drivecount);
   }
   if (def[3] != 0) {
-    con::stdPrintf(" Diskettes = %i           At least %i diskettes\n", hardware.diskette, min_config.diskette);
+    con::stdPrintf(" Diskettes = %i           At least %i diskettes\n", hardware.diskette,
+                   min_config.diskette);
   }
   if (def[4] != 0) {
     con::stdPrintf(" %s                       At least %s\n", DriverName(def[4]),
@@ -176,15 +183,17 @@ void Print_hardware() {
   con::stdPuts("=============================================");
   con::stdPrintf("Version = %i.%i \n", hardware.osmajor, hardware.osminor);
   con::stdPuts("Basic Info :");
-  con::stdPrintf("equip = %i, dosmem = %li currdrv = %i \n", hardware.equip, hardware.dosmem, hardware.currdrv);
+  con::stdPrintf("equip = %i, dosmem = %li currdrv = %i \n", hardware.equip, hardware.dosmem,
+                 hardware.currdrv);
   con::stdPrintf("   currdrv = %i, cwd = %s \n", hardware.currdrv, hardware.cwd.data());
-  con::stdPrintf("   total disk on drive %i = %li, free = %li \n", hardware.currdrv, hardware.disk_total,
-                 hardware.disk_free);
+  con::stdPrintf("   total disk on drive %i = %li, free = %li \n", hardware.currdrv,
+                 hardware.disk_total, hardware.disk_free);
   con::stdPrintf("Lastdrv returns %i \n", hardware.lastdrv);
   con::stdPrintf("LogDrives returns %i \n", hardware.drivecount);
   con::stdPrintf("Diskettes = %i \n", hardware.diskette);
   con::stdPuts("Valid Drives are : ");
-  for (int i = 0; i < hardware.drivecount && hardware.drives[i] != '\0'; ++i) con::stdPrintf(" %c: ", hardware.drives[i]);
+  for (int i = 0; i < hardware.drivecount && hardware.drives[i] != '\0'; ++i)
+    con::stdPrintf(" %c: ", hardware.drives[i]);
   con::stdPuts("");
   con::stdPrintf("Parallel ports = %i \n", hardware.parallel);
   for (int port = 0; port < hardware.parallel && port < 10; ++port) {

@@ -7,21 +7,21 @@
 
 // The survey result.
 struct HW {
-  int equip;        // the BIOS equipment word
-  long dosmem;      // conventional memory in KB
-  int currdrv;      // the current drive, 0 for A
+  int equip;    // the BIOS equipment word
+  long dosmem;  // conventional memory in KB
+  int currdrv;  // the current drive, 0 for A
   int osmajor;
   int osminor;
-  long disk_total;  // bytes on the current drive
-  long disk_free;   // free bytes on the current drive; later the destination's
-  int lastdrv;      // drive letters DOS provides
-  int drivecount;   // valid drives
+  long disk_total;              // bytes on the current drive
+  long disk_free;               // free bytes on the current drive; later the destination's
+  int lastdrv;                  // drive letters DOS provides
+  int drivecount;               // valid drives
   std::array<char, 30> drives;  // their letters, terminated
   int diskette;
   int parallel;
   std::array<int, 10> p_status;
   int serial;
-  int MSext;        // 1 when the CD-ROM extensions are installed
+  int MSext;  // 1 when the CD-ROM extensions are installed
   int CD_ROM_count;
   std::array<char, 30> CD_ROM_drives;
   int graphdriver;  // 1 for every CGA-compatible adapter, else the driver

@@ -56,7 +56,9 @@ std::string Format(const char* format, ...) {
 
 bool SameText(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+    if (std::toupper(static_cast<unsigned char>(*a)) !=
+        std::toupper(static_cast<unsigned char>(*b)))
+      return false;
   }
   return *a == *b;
 }
@@ -140,9 +142,10 @@ int BreakRequested() {
 
 void InstallIntroScr() {
   ScreenStart(nullptr);
-  Description(6,
-              "PELMAR (c) will now be copied to the drive and directory of your choice. Do you wish to "
-              "continue with the installation process ?");
+  Description(
+      6,
+      "PELMAR (c) will now be copied to the drive and directory of your choice. Do you wish to "
+      "continue with the installation process ?");
   const char* const descriptions[] = {" Continue with installation process. ",
                                       " Do not continue with installation process. Exit now."};
   if (SelectStrV(10, kYesNo, descriptions, 2) != 0) Abort();
@@ -151,18 +154,23 @@ void InstallIntroScr() {
 void GetSourcePath() {
   for (;;) {
     ScreenStart("SOURCE DRIVE AND DIRECTORY SELECTION");
-    Description(15, "Use the arrow keys to highlight the drive letter which contains the original PELMAR (c) files.");
-    src_drv = PickDrive();
     Description(15,
-                "Enter the directory path which contains the original PELMAR (c) files. The default is the "
-                "root directory ( \\ ).");
+                "Use the arrow keys to highlight the drive letter which contains the original "
+                "PELMAR (c) files.");
+    src_drv = PickDrive();
+    Description(
+        15,
+        "Enter the directory path which contains the original PELMAR (c) files. The default is the "
+        "root directory ( \\ ).");
     src_path = GetStrField(12, "\\", kPathWidth);
     if (CheckPath(src_drv, *src_path) != 0) {
       RetryOrAbort(20, "Invalid Path....  Press [ESC] to abort, any other key to re-try.");
       continue;
     }
     if (CheckSrcFiles(src_drv, *src_path, src_files, src_file_count) != 0) {
-      RetryOrAbort(21, "Unable to find PELMAR (c) files to install.  Press [ESC] to abort, any other key to re-try.");
+      RetryOrAbort(21,
+                   "Unable to find PELMAR (c) files to install.  Press [ESC] to abort, any other "
+                   "key to re-try.");
       continue;
     }
     return;
@@ -172,17 +180,23 @@ void GetSourcePath() {
 void GetDestPath() {
   for (;;) {
     ScreenStart("DESTINATION DRIVE AND DIRECTORY SELECTION");
-    Description(15, "Use the arrow keys to highlight the drive letter on which to install the PELMAR (c) program.");
+    Description(15,
+                "Use the arrow keys to highlight the drive letter on which to install the PELMAR "
+                "(c) program.");
     dest_drv = PickDrive();
-    Description(15, "Enter the directory path in which to install PELMAR (c). The default is a \\PELMAR.  ");
+    Description(
+        15,
+        "Enter the directory path in which to install PELMAR (c). The default is a \\PELMAR.  ");
     dest_path = GetStrField(12, "\\PELMAR", kPathWidth);
     hardware.disk_free = DriveFreeBytes(dest_drv);
     if (hardware.disk_free < min_config.diskfree) {
-      RetryOrAbort(21, "Not enough diskspace on drive. Press ESC to abort, any other key to re-try ");
+      RetryOrAbort(21,
+                   "Not enough diskspace on drive. Press ESC to abort, any other key to re-try ");
       continue;
     }
     if (CheckPath(dest_drv, *dest_path) != 0) {
-      if (OfferToCreate("Path does not exist .. Shall I create it for you?", dest_drv, *dest_path)) return;
+      if (OfferToCreate("Path does not exist .. Shall I create it for you?", dest_drv, *dest_path))
+        return;
       continue;
     }
     return;
@@ -191,9 +205,10 @@ void GetDestPath() {
 
 void ConfigIntroScr() {
   ScreenStart(nullptr);
-  Description(6,
-              "The configuration file for PELMAR (c) will now be created.  You will need to know hardware "
-              "information such as your printer type and CD-ROM drive letter to continue");
+  Description(
+      6,
+      "The configuration file for PELMAR (c) will now be created.  You will need to know hardware "
+      "information such as your printer type and CD-ROM drive letter to continue");
   const char* const descriptions[] = {" Continue with configuration process. ",
                                       " Do not continue with configuration process. Exit now."};
   if (SelectStrV(10, kYesNo, descriptions, 2) != 0) Abort();
@@ -203,10 +218,13 @@ void ConfigBinPath() {
   const char* const program[] = {"pelmar.exe"};
   for (;;) {
     ScreenStart("INSTALLED DRIVE AND DIRECTORY SELECTION");
-    Description(15, "Use the arrow keys to highlight the drive letter on which PELMAR (c) has been installed.");
+    Description(
+        15,
+        "Use the arrow keys to highlight the drive letter on which PELMAR (c) has been installed.");
     const int drive = PickDrive();
     Description(15,
-                "Enter the directory path in which PELMAR (c) is installed. The default is the root directory "
+                "Enter the directory path in which PELMAR (c) is installed. The default is the "
+                "root directory "
                 "( \\ ).");
     std::string path = GetStrField(12, "\\", kPathWidth);
     if (CheckPath(drive, path) != 0) {
@@ -215,7 +233,8 @@ void ConfigBinPath() {
     }
     if (CheckSrcFiles(drive, path, program, 1) != 0) {
       RetryOrAbort(21,
-                   "PELMAR (c) not installed on specified drive and path.  Press [ESC] to abort, any other key "
+                   "PELMAR (c) not installed on specified drive and path.  Press [ESC] to abort, "
+                   "any other key "
                    "to re-try.");
       continue;
     }
@@ -228,11 +247,14 @@ void ConfigBinPath() {
 void ConfigDataPath() {
   for (;;) {
     ScreenStart("DATA DRIVE AND DIRECTORY SELECTION");
-    Description(15, "Use the arrow keys to highlight the drive letter on which PELMAR (c) should write data.");
+    Description(
+        15,
+        "Use the arrow keys to highlight the drive letter on which PELMAR (c) should write data.");
     const int drive = PickDrive();
-    Description(15,
-                "Enter the directory path in which PELMAR (c) should write output. The default is the root "
-                "directory ( \\ ).");
+    Description(
+        15,
+        "Enter the directory path in which PELMAR (c) should write output. The default is the root "
+        "directory ( \\ ).");
     const char* def = drive == config.default_drive ? config.bin_dir.data() : "\\";
     std::string path = GetStrField(12, def, kPathWidth);
     if (CheckPath(drive, path) != 0 &&
@@ -249,7 +271,9 @@ int ConfigPPort() {
   ScreenStart("PRINTER PORT SELECTION");
   const int ports = std::min(hardware.parallel, 10);
   if (ports > 1) {
-    Description(15, "Use the arrow keys to select the parallel port to which your printer is connected.      ");
+    Description(
+        15,
+        "Use the arrow keys to select the parallel port to which your printer is connected.      ");
     std::vector<std::string> labels;
     for (int i = 0; i < ports; ++i) labels.push_back(Format("LPT%i", i + 1));
     std::vector<const char*> options;
@@ -264,7 +288,9 @@ int ConfigPPort() {
 
 void ConfigPrinter() {
   ScreenStart("PRINTER CONFIGURATION");
-  Description(10, "Do you wish to configure PELMAR (c) to use an EPSON FX80 (c) or 100% compatable printer?");
+  Description(
+      10,
+      "Do you wish to configure PELMAR (c) to use an EPSON FX80 (c) or 100% compatable printer?");
   const char* const options[] = {"      NO", "      YES"};
   const char* const descriptions[] = {"Do not configure PELMAR (c) to use a printer.",
                                       "Configure PELMAR (c) to use a printer."};
@@ -279,7 +305,8 @@ void ConfigPrinter() {
 
 void SelectCD() {
   ScreenStart("CD-ROM DRIVE SELECTION");
-  Description(15, "Use the arrow keys to highlight the drive letter of the installed CD-ROM drive.");
+  Description(15,
+              "Use the arrow keys to highlight the drive letter of the installed CD-ROM drive.");
   config.cdrom_drive = static_cast<std::int16_t>(PickDrive());
 }
 
@@ -297,7 +324,9 @@ int InstallMain(int argc, char** argv) {
     InstallExit(1);
   }
   if (CheckHardware() == 0 && !force) {
-    con::stdPuts("PELMAR (c) not installed ( insufficient hardware ) ....\n To force installation anyway type install -F");
+    con::stdPuts(
+        "PELMAR (c) not installed ( insufficient hardware ) ....\n To force installation anyway "
+        "type install -F");
     InstallExit(0);
   }
   VideoInit();
@@ -320,8 +349,10 @@ int InstallMain(int argc, char** argv) {
   FullWindow();
   con::clrscr();
   if (!written) {
-    InstallFail("Error encountered while writing configuration file... PELMAR (c) may be incorrectly configured!",
-                kExitConfigFailed);
+    InstallFail(
+        "Error encountered while writing configuration file... PELMAR (c) may be incorrectly "
+        "configured!",
+        kExitConfigFailed);
   }
   con::stdPuts("PELMAR (c) Installed and Configured");
   if (force) con::stdPuts("Installation forced with -F option.  PELMAR (c) may not work properly.");
@@ -336,8 +367,10 @@ int IntroScr() {
   Description(2, title);
   const char* const options[] = {"BOTH", "INSTALL ONLY", "CONFIGURE ONLY", "QUIT NOW"};
   const char* const descriptions[] = {
-      "Perform both installation and configuration. Select this if this is a first time installation",
-      "Perform installation only. You must run the configuration portion before PELMAR (c) will function "
+      "Perform both installation and configuration. Select this if this is a first time "
+      "installation",
+      "Perform installation only. You must run the configuration portion before PELMAR (c) will "
+      "function "
       "properly",
       "Perform configuration only. You must have previously installed PELMAR (c).",
       "Quit now. Do not install nor configure PELMAR (c)."};
@@ -367,13 +400,15 @@ void CopyFiles() {
     // that the destination test may have moved.
     const std::string command =
         src_path->size() > 1
-            ? Format("copy %c:%s\\%s %c:%s", src_letter, src_path->c_str(), src_files[i], dest_letter,
-                     dest_path->c_str())
+            ? Format("copy %c:%s\\%s %c:%s", src_letter, src_path->c_str(), src_files[i],
+                     dest_letter, dest_path->c_str())
             : Format("copy %c:%s %c:%s", src_letter, src_files[i], dest_letter, dest_path->c_str());
     con::stdPuts(command.c_str());
-    if (!dos::copyFile(FileIn(src_drv, *src_path, src_files[i]), FileIn(dest_drv, *dest_path, src_files[i]))) {
+    if (!dos::copyFile(FileIn(src_drv, *src_path, src_files[i]),
+                       FileIn(dest_drv, *dest_path, src_files[i]))) {
       con::cprintf("ERROR COPYING %s ...  UNABLE TO CONTINUE.", src_files[i]);
-      InstallFail(Format("ERROR COPYING %s ...  UNABLE TO CONTINUE.", src_files[i]), kExitCopyFailed);
+      InstallFail(Format("ERROR COPYING %s ...  UNABLE TO CONTINUE.", src_files[i]),
+                  kExitCopyFailed);
     }
   }
 }
@@ -395,7 +430,9 @@ bool Config() {
     Description(10, "PELMAR (c) has been successfully installed and configured. !!");
     Description(15, "Strike any key to continue");
   } else {
-    Description(10, "Error encountered while writing configuration file... PELMAR (c) may be incorrectly configured!");
+    Description(10,
+                "Error encountered while writing configuration file... PELMAR (c) may be "
+                "incorrectly configured!");
     Description(15, "Strike any key to exit");
   }
   AnyKey();

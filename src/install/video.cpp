@@ -197,7 +197,8 @@ std::string GetStrField(int row, const char* defstr, int len) {
   return std::string(buffer.data());
 }
 
-int SelectStrH(int row, const char* const options[], const char* const option_desc[], int option_cnt) {
+int SelectStrH(int row, const char* const options[], const char* const option_desc[],
+               int option_cnt) {
   const int t = option_cnt * 15;
   if (option_cnt < 1 || vi.screenwidth < t) return -1;
   con::textattr(vi.attribute);
@@ -232,7 +233,8 @@ int SelectStrH(int row, const char* const options[], const char* const option_de
   return choice;
 }
 
-int SelectStrV(int row, const char* const options[], const char* const option_desc[], int option_cnt) {
+int SelectStrV(int row, const char* const options[], const char* const option_desc[],
+               int option_cnt) {
   int m = 0;
   for (int i = 0; i < option_cnt; ++i) m = std::max(m, static_cast<int>(std::strlen(options[i])));
   if (option_cnt < 1 || vi.screenheight < option_cnt || vi.screenwidth < m) return -1;

@@ -26,10 +26,12 @@ std::string GetStrField(int row, const char* defstr, int len);
 // Options side by side in fields of 15 columns, with the highlighted
 // option's description (if option_desc is not null) two rows below.
 // Answers the chosen position, or -1 for Escape or options that do not fit.
-int SelectStrH(int row, const char* const options[], const char* const option_desc[], int option_cnt);
+int SelectStrH(int row, const char* const options[], const char* const option_desc[],
+               int option_cnt);
 // Options one below the other, with the description of the highlighted
 // one at row + option_cnt + 8. Answers the position, or -1.
-int SelectStrV(int row, const char* const options[], const char* const option_desc[], int option_cnt);
+int SelectStrV(int row, const char* const options[], const char* const option_desc[],
+               int option_cnt);
 
 // The console state read by VideoInit and the reverse attribute.
 const text_info& VideoInfo();

@@ -94,7 +94,7 @@ TEST_F(DosServicesTest, EachDriveKeepsItsCurrentDirectory) {
   EXPECT_TRUE(dos::findFile("FILE.TXT"));
   EXPECT_FALSE(dos::findFile("missing.txt"));
   EXPECT_FALSE(dos::findFile("C:\\SUB"));  // a directory is not a file
-  EXPECT_TRUE(dos::chdir("A:\\"));  // another drive's directory
+  EXPECT_TRUE(dos::chdir("A:\\"));         // another drive's directory
   EXPECT_EQ(dos::getcwd(), "C:\\SUB");
   EXPECT_FALSE(dos::chdir("\\none"));
   EXPECT_EQ(dos::getcwd(), "C:\\SUB");
@@ -103,7 +103,7 @@ TEST_F(DosServicesTest, EachDriveKeepsItsCurrentDirectory) {
   EXPECT_FALSE(dos::chdir(".."));  // never past a drive's root
   EXPECT_FALSE(dos::chdir("\\..\\.."));
   EXPECT_TRUE(dos::chdir("sub"));
-  EXPECT_FALSE(dos::chdir("B:\\"));      // not a drive of the map
+  EXPECT_FALSE(dos::chdir("B:\\"));  // not a drive of the map
   EXPECT_EQ(dos::fullName("x.y"), "C:\\SUB\\x.y");
   EXPECT_EQ(dos::fullName("A:x.y"), "A:\\x.y");
   EXPECT_EQ(dos::currentDirectory(2), "\\SUB");
@@ -113,7 +113,7 @@ TEST_F(DosServicesTest, DirectoriesAreMadeOneLevelAtATime) {
   Machine("");
   EXPECT_TRUE(dos::mkdir("\\NEW"));
   EXPECT_TRUE(fs::is_directory(root_ / "c/NEW"));
-  EXPECT_FALSE(dos::mkdir("\\NEW"));  // exists already
+  EXPECT_FALSE(dos::mkdir("\\NEW"));   // exists already
   EXPECT_FALSE(dos::mkdir("\\X\\Y"));  // the parent is missing
   EXPECT_TRUE(dos::chdir("\\NEW"));
   EXPECT_TRUE(dos::mkdir("INNER"));

@@ -70,7 +70,8 @@ class DialogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::path(::testing::TempDir()) /
-            (std::string("dialogue_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            (std::string("dialogue_") +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     for (const char* dir : {"a", "c", "d"}) fs::create_directories(root_ / dir);
     Diskette(root_ / "a");
@@ -79,20 +80,23 @@ class DialogueTest : public ::testing::Test {
   // The three program files, each holding its own name.
   static void Diskette(const fs::path& dir) {
     fs::create_directories(dir);
-    for (const char* name : kProgramFiles) std::ofstream(dir / name, std::ios::binary) << "file " << name;
+    for (const char* name : kProgramFiles)
+      std::ofstream(dir / name, std::ios::binary) << "file " << name;
   }
 
-  Outcome Install(const std::string& keys, const std::string& args = "", const std::string& profile = "") {
+  Outcome Install(const std::string& keys, const std::string& args = "",
+                  const std::string& profile = "") {
     std::ofstream(root_ / "keys") << keys;
     std::ofstream(root_ / "machine.profile")
         << "drive A = a\ndrive C = c\ndrive D = d\ncdrom = D\n"
            "disk A free = 1000000\ndisk C free = 50000000\ndisk D free = 50000000\n"
         << profile;
-    const std::string command = "cd " + Quote(root_.string()) + " && PELMAR_VIDEO=headless PELMAR_MACHINE=" +
-                                Quote((root_ / "machine.profile").string()) +
-                                " PELMAR_KEYS=" + Quote((root_ / "keys").string()) +
-                                " PELMAR_CONSOLE_DUMP=" + Quote((root_ / "screen.txt").string()) + " " +
-                                Quote(kInstall) + " " + args + " </dev/null >out.txt 2>err.txt";
+    const std::string command =
+        "cd " + Quote(root_.string()) +
+        " && PELMAR_VIDEO=headless PELMAR_MACHINE=" + Quote((root_ / "machine.profile").string()) +
+        " PELMAR_KEYS=" + Quote((root_ / "keys").string()) +
+        " PELMAR_CONSOLE_DUMP=" + Quote((root_ / "screen.txt").string()) + " " + Quote(kInstall) +
+        " " + args + " </dev/null >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     Outcome run;
     if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
@@ -131,8 +135,8 @@ std::string InstallToCPelmar() {
 }
 
 TEST_F(DialogueTest, BothOnAFreshDestinationCopiesAndWritesTheRecord) {
-  const Outcome run = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveC + kDefaultPath + kNoPrinter +
-                          kDriveD + kAnyKey);
+  const Outcome run = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveC +
+                              kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out,
             "copy A:pelmar.exe C:\\PELMAR\n"
@@ -160,8 +164,9 @@ TEST_F(DialogueTest, BothOnAFreshDestinationCopiesAndWritesTheRecord) {
   // The configuration viewer, run in the program directory, lists it.
   if (!fs::exists(kCfgview)) GTEST_SKIP() << "cfgview is not built";
   const std::string listing = root_ / "listing.txt";
-  const std::string command = "cd " + Quote((root_ / "c/PELMAR").string()) + " && PELMAR_VIDEO=headless " +
-                              Quote(kCfgview) + " >" + Quote(listing) + " 2>&1";
+  const std::string command = "cd " + Quote((root_ / "c/PELMAR").string()) +
+                              " && PELMAR_VIDEO=headless " + Quote(kCfgview) + " >" +
+                              Quote(listing) + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string text = ReadText(listing);
   EXPECT_NE(text.find("Configuration File Read : [ 1 ]"), std::string::npos) << text;
@@ -184,7 +189,8 @@ TEST_F(DialogueTest, ConfigureOnlyRefusesADirectoryWithoutTheProgram) {
   // The script ends at the refusal, which ends the installer there.
   const Outcome run = Install(std::string(kMenuConfigureOnly) + kYes + kDriveC + Typed("EMPTY"));
   EXPECT_EQ(run.code, 0);
-  EXPECT_NE(run.screen.find("PELMAR (c) not installed on specified drive and path."), std::string::npos)
+  EXPECT_NE(run.screen.find("PELMAR (c) not installed on specified drive and path."),
+            std::string::npos)
       << run.screen;
   EXPECT_NE(run.screen.find("INSTALLED DRIVE AND DIRECTORY SELECTION"), std::string::npos);
   EXPECT_FALSE(AnyConfigFile());
@@ -196,23 +202,28 @@ TEST_F(DialogueTest, OneParallelPortStoresLpt1AsPortZeroAndForcingIsReported) {
   Diskette(root_ / "c/PROG");
   // Refused first, then the right directory; a printer on the one port; a
   // machine without the CD-ROM extensions, forced.
-  const Outcome run = Install(std::string(kMenuConfigureOnly) + kYes + kDriveC + Typed("EMPTY") + "\"x\"\n" + kDriveC +
-                              Typed("\\PROG") + kDriveC + kDefaultPath + kPrinter + kAnyKey + kDriveD + kAnyKey,
-                          "-f", "mscdex = no\n");
+  const Outcome run = Install(std::string(kMenuConfigureOnly) + kYes + kDriveC + Typed("EMPTY") +
+                                  "\"x\"\n" + kDriveC + Typed("\\PROG") + kDriveC + kDefaultPath +
+                                  kPrinter + kAnyKey + kDriveD + kAnyKey,
+                              "-f", "mscdex = no\n");
   EXPECT_EQ(run.code, 0) << run.err;
   const CFG cfg = Record(root_ / "c/PROG/pelmar.cfg");
   EXPECT_STREQ(cfg.def_printer_type.data(), "EPSONFX80");
   EXPECT_EQ(cfg.printer_port_id, 0);
   EXPECT_STREQ(cfg.bin_dir.data(), "\\PROG");
   EXPECT_STREQ(cfg.output_dir.data(), "\\PROG");  // the data default on the program's drive
-  EXPECT_NE(run.out.find(" No Microsoft               Microsoft CD-ROM extensions"), std::string::npos);
-  const std::string end = std::string(kSuccess) + "Installation forced with -F option.  PELMAR (c) may not work properly.\n";
+  EXPECT_NE(run.out.find(" No Microsoft               Microsoft CD-ROM extensions"),
+            std::string::npos);
+  const std::string end =
+      std::string(kSuccess) +
+      "Installation forced with -F option.  PELMAR (c) may not work properly.\n";
   EXPECT_EQ(run.out.substr(run.out.size() - std::min(run.out.size(), end.size())), end);
 }
 
 TEST_F(DialogueTest, ADestinationTypedAsTlgIsStoredAsBackslashTlgOnDriveD) {
-  const Outcome run = Install(std::string(kMenuBoth) + kYes + kDriveA + kDefaultPath + kDriveD + Typed("TLG") +
-                          kCreateIt + kYes + kDriveD + kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
+  const Outcome run =
+      Install(std::string(kMenuBoth) + kYes + kDriveA + kDefaultPath + kDriveD + Typed("TLG") +
+              kCreateIt + kYes + kDriveD + kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("copy A:pelmar.exe D:\\TLG\n"), std::string::npos) << run.out;
   ExpectInstalled(root_ / "d/TLG");
@@ -224,8 +235,8 @@ TEST_F(DialogueTest, ADestinationTypedAsTlgIsStoredAsBackslashTlgOnDriveD) {
 }
 
 TEST_F(DialogueTest, ADataDirectoryOnAnotherDriveDefaultsToItsRoot) {
-  const Outcome run = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveA + kDefaultPath + kNoPrinter +
-                          kDriveD + kAnyKey);
+  const Outcome run = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveA +
+                              kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
   EXPECT_EQ(run.code, 0) << run.err;
   const CFG cfg = Record(root_ / "c/PELMAR/pelmar.cfg");
   EXPECT_EQ(cfg.output_drive, 0);
@@ -235,10 +246,11 @@ TEST_F(DialogueTest, ADataDirectoryOnAnotherDriveDefaultsToItsRoot) {
 TEST_F(DialogueTest, APathWithAQuoteAndASemicolonCopiesOnlyTheFiles) {
   const std::string odd = "KIT\"1;touch HACKED;\" x";
   Diskette(root_ / "a" / odd);
-  const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + Typed("\\" + odd) + kDriveC +
-                          kDefaultPath + kCreateIt);
+  const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + Typed("\\" + odd) +
+                              kDriveC + kDefaultPath + kCreateIt);
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.out.find("copy A:\\" + odd + "\\pelmar.exe C:\\PELMAR\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("copy A:\\" + odd + "\\pelmar.exe C:\\PELMAR\n"), std::string::npos)
+      << run.out;
   ExpectInstalled(root_ / "c/PELMAR");
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     EXPECT_NE(entry.path().filename(), "HACKED") << entry.path();
@@ -249,8 +261,8 @@ TEST_F(DialogueTest, APathWithAQuoteAndASemicolonCopiesOnlyTheFiles) {
 TEST_F(DialogueTest, ASourceInTheDestinationDrivesRootIsCopiedByItsFullPath) {
   // The destination test leaves A:'s current directory at \INST; the
   // source A:\ is still found.
-  const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath + kDriveA +
-                          Typed("\\INST") + kCreateIt);
+  const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath +
+                              kDriveA + Typed("\\INST") + kCreateIt);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("copy A:pelmar.exe A:\\INST\n"), std::string::npos) << run.out;
   ExpectInstalled(root_ / "a/INST");
@@ -258,10 +270,12 @@ TEST_F(DialogueTest, ASourceInTheDestinationDrivesRootIsCopiedByItsFullPath) {
 
 TEST_F(DialogueTest, AFailedCopyIsShownAndEndsWithoutTheSuccessLine) {
   fs::create_directories(root_ / "c/PELMAR/pelmar.exe");  // a directory in the file's place
-  const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath + kDriveC + kDefaultPath);
+  const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath +
+                              kDriveC + kDefaultPath);
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.err, "ERROR COPYING pelmar.exe ...  UNABLE TO CONTINUE.\n");
-  EXPECT_NE(run.screen.find("ERROR COPYING pelmar.exe ...  UNABLE TO CONTINUE."), std::string::npos);
+  EXPECT_NE(run.screen.find("ERROR COPYING pelmar.exe ...  UNABLE TO CONTINUE."),
+            std::string::npos);
   EXPECT_EQ(run.out, "copy A:pelmar.exe C:\\PELMAR\n");
   EXPECT_FALSE(fs::exists(root_ / "c/PELMAR/epson_fx.fxf"));
 }
@@ -269,18 +283,19 @@ TEST_F(DialogueTest, AFailedCopyIsShownAndEndsWithoutTheSuccessLine) {
 TEST_F(DialogueTest, AConfigurationThatCannotBeWrittenEndsWithoutTheSuccessLine) {
   Diskette(root_ / "c/PROG");
   fs::create_directories(root_ / "c/PROG/pelmar.cfg");  // cannot be created as a file
-  const Outcome run = Install(std::string(kMenuConfigureOnly) + kYes + kDriveC + Typed("\\PROG") + kDriveC +
-                          kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
+  const Outcome run = Install(std::string(kMenuConfigureOnly) + kYes + kDriveC + Typed("\\PROG") +
+                              kDriveC + kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
   EXPECT_EQ(run.code, 3);
   EXPECT_EQ(run.err,
-            "Error encountered while writing configuration file... PELMAR (c) may be incorrectly configured!\n");
+            "Error encountered while writing configuration file... PELMAR (c) may be incorrectly "
+            "configured!\n");
   EXPECT_EQ(run.out.find(kSuccess), std::string::npos);
 }
 
 TEST_F(DialogueTest, ADestinationShortOfSpaceIsRefused) {
-  const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath + kDriveC + kDefaultPath +
-                              "Esc\n",
-                          "", "disk C free = 349999\n");
+  const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath +
+                                  kDriveC + kDefaultPath + "Esc\n",
+                              "", "disk C free = 349999\n");
   EXPECT_EQ(run.code, 0);
   EXPECT_NE(run.screen.find("aborted at user request"), std::string::npos) << run.screen;
   EXPECT_FALSE(fs::exists(root_ / "c/PELMAR"));
@@ -290,7 +305,8 @@ TEST_F(DialogueTest, QuitNowAborts) {
   const Outcome run = Install("Up\nEnter\n");
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.screen.substr(0, 3), "\n\nP");
-  EXPECT_NE(run.screen.find("PELMAR (c) configuration / installation program aborted at user request ....."),
+  EXPECT_NE(run.screen.find(
+                "PELMAR (c) configuration / installation program aborted at user request ....."),
             std::string::npos);
   EXPECT_EQ(run.out, "");
 }
@@ -307,7 +323,8 @@ TEST_F(DialogueTest, AMachineBelowTheMinimumIsNotInstalledUnlessForced) {
   EXPECT_EQ(run.code, 0);
   EXPECT_NE(run.out.find(" RAM = 512                RAM > 640\n"), std::string::npos) << run.out;
   const std::string end =
-      "PELMAR (c) not installed ( insufficient hardware ) ....\n To force installation anyway type install -F\n";
+      "PELMAR (c) not installed ( insufficient hardware ) ....\n To force installation anyway type "
+      "install -F\n";
   EXPECT_EQ(run.out.substr(run.out.size() - std::min(run.out.size(), end.size())), end);
 }
 

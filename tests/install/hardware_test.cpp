@@ -138,16 +138,19 @@ TEST_P(DosVersionTest, TheVersionIsComparedAsDosReportsIt) {
   EXPECT_EQ(Table(printed), GetParam().passes ? "<no table>" : GetParam().listed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, DosVersionTest,
-                         ::testing::Values(VersionCase{"3.00", false, " DOS 3.0                DOS 3.3 or above\n"},
-                                           VersionCase{"2.11", false, " DOS 2.11                DOS 3.3 or above\n"},
-                                           VersionCase{"3.10", true, ""},  // minor 10 is not below 3
-                                           VersionCase{"3.30", true, ""}, VersionCase{"4.00", true, ""},
-                                           VersionCase{"5.00", true, ""}),
-                         VersionName);
+INSTANTIATE_TEST_SUITE_P(
+    Versions, DosVersionTest,
+    ::testing::Values(VersionCase{"3.00", false, " DOS 3.0                DOS 3.3 or above\n"},
+                      VersionCase{"2.11", false, " DOS 2.11                DOS 3.3 or above\n"},
+                      VersionCase{"3.10", true, ""},  // minor 10 is not below 3
+                      VersionCase{"3.30", true, ""}, VersionCase{"4.00", true, ""},
+                      VersionCase{"5.00", true, ""}),
+    VersionName);
 
 TEST_F(HardwareTest, EveryShortcomingIsListedInTheTableOrder) {
-  Survey("drive C = c\nmemory_kb = 512\ndos_version = 3.00\ndiskettes = 0\ndisplay = EGAMONO\nmscdex = no\n");
+  Survey(
+      "drive C = c\nmemory_kb = 512\ndos_version = 3.00\ndiskettes = 0\ndisplay = EGAMONO\nmscdex "
+      "= no\n");
   EXPECT_EQ(Table(Check().second),
             " No Microsoft               Microsoft CD-ROM extensions\n"
             " Extensions\n"
@@ -159,7 +162,8 @@ TEST_F(HardwareTest, EveryShortcomingIsListedInTheTableOrder) {
 }
 
 TEST_F(HardwareTest, ADiskWith32KbClustersReportsItsFreeSpace) {
-  Survey(std::string(kPassing) + "disk C cluster = 32768\ndisk C free = 20971520\ndisk C total = 41943040\n");
+  Survey(std::string(kPassing) +
+         "disk C cluster = 32768\ndisk C free = 20971520\ndisk C total = 41943040\n");
   EXPECT_EQ(hardware.disk_free, 20971520);
   EXPECT_EQ(hardware.disk_total, 41943040);
   EXPECT_EQ(DriveFreeBytes(2), 20971520);
@@ -179,8 +183,9 @@ TEST_F(HardwareTest, PortsAndDiskettesComeFromTheEquipmentWord) {
 }
 
 TEST_F(HardwareTest, TheListingOfSwitchSShowsTheSurvey) {
-  Survey(std::string(kPassing) + "parallel_ports = 1\nserial_ports = 2\nlastdrive = E\n"
-                                 "disk C cluster = 4096\ndisk C free = 409600\ndisk C total = 819200\n");
+  Survey(std::string(kPassing) +
+         "parallel_ports = 1\nserial_ports = 2\nlastdrive = E\n"
+         "disk C cluster = 4096\ndisk C free = 409600\ndisk C total = 819200\n");
   ::testing::internal::CaptureStdout();
   Print_hardware();
   const std::string listing = ::testing::internal::GetCapturedStdout();

@@ -97,8 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"EscapeThenTyping", "Esc\n\"AB\"\nEnter\n", "AB"},
                       FieldCase{"BackspaceDropsTheLast", "\"ABC\"\nBackspace\nEnter\n", "\\AB"},
                       FieldCase{"Overtyping", "\"ABC\"\nLeft\nLeft\n\"x\"\nEnter\n", "\\Ax"},
-                      FieldCase{"NothingLeftOfColumnOne", "Left\nLeft\nLeft\nRight\nEnter\n", "\\"}),
-    [](const ::testing::TestParamInfo<FieldCase>& param_info) { return std::string(param_info.param.name); });
+                      FieldCase{"NothingLeftOfColumnOne", "Left\nLeft\nLeft\nRight\nEnter\n",
+                                "\\"}),
+    [](const ::testing::TestParamInfo<FieldCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST_F(VideoTest, GetStrFieldDrawsAReverseFieldWithTheDefault) {
   Keys("Enter\n");
@@ -133,19 +136,23 @@ TEST_F(VideoTest, DescriptionOfTwentyCharactersIsABoxOf26ColumnsAndOneRow) {
 
 TEST_F(VideoTest, DescriptionWrapsWordsWithinTheBox) {
   const std::string words =
-      "Perform installation only. You must run the configuration portion before PELMAR (c) will function "
+      "Perform installation only. You must run the configuration portion before PELMAR (c) will "
+      "function "
       "properly";
   Description(18, words.c_str());
   // 106 characters: a box 69 wide from column 5 with two rows of text,
   // each word placed while the budget of 65 columns exceeds its length.
-  EXPECT_EQ(con::rowText(19), "    ║  Perform installation only. You must run the configuration        ║");
-  EXPECT_EQ(con::rowText(20), "    ║  portion before PELMAR (c) will function properly                 ║");
+  EXPECT_EQ(con::rowText(19),
+            "    ║  Perform installation only. You must run the configuration        ║");
+  EXPECT_EQ(con::rowText(20),
+            "    ║  portion before PELMAR (c) will function properly                 ║");
   EXPECT_EQ(con::rowText(21), "    ╚" + Repeat("═", 67) + "╝");
 }
 
 TEST_F(VideoTest, ADescriptionAtTheSameRowReplacesThePreviousOne) {
-  Description(15, "A first explanation that is rather long, long enough to need two rows of the box "
-                  "on the screen.");
+  Description(15,
+              "A first explanation that is rather long, long enough to need two rows of the box "
+              "on the screen.");
   Description(15, "short");
   EXPECT_EQ(con::rowText(16).find("first"), std::string::npos);
   EXPECT_EQ(con::cellAt(5, 16).ch, ' ');  // the old box's frame is cleared
@@ -168,7 +175,7 @@ TEST_F(VideoTest, SelectStrHWritesThreeOptionsAtColumns22_37And52) {
   EXPECT_EQ(Attrs(18, 22, 23), "..");
   EXPECT_EQ(Attrs(18, 37, 39), "RRR");
   EXPECT_NE(con::rowText(21).find("second"), std::string::npos);  // the description at row + 2
-  EXPECT_EQ(con::gettextinfo().winleft, 1);                      // the full window again
+  EXPECT_EQ(con::gettextinfo().winleft, 1);                       // the full window again
 }
 
 TEST_F(VideoTest, SelectStrHEndsWithMinusOneOnEscapeOrWhenItDoesNotFit) {
@@ -184,7 +191,8 @@ TEST_F(VideoTest, SelectStrVListsFourOptionsOnRows7To10WithTheDescriptionAtRow18
   const char* const descriptions[] = {"d-both", "d-install", "d-configure", "d-quit"};
   Keys("Down\nDown\nEnter\n");
   EXPECT_EQ(SelectStrV(6, options, descriptions, 4), 2);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(con::rowText(7 + i), std::string(32, ' ') + options[i]) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(con::rowText(7 + i), std::string(32, ' ') + options[i]) << i;
   EXPECT_EQ(Attrs(9, 33, 46), std::string(14, 'R'));
   EXPECT_EQ(Attrs(7, 33, 36), "....");
   EXPECT_NE(con::rowText(19).find("d-configure"), std::string::npos);

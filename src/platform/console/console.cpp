@@ -249,9 +249,9 @@ int wherey() {
 
 TextInfo gettextinfo() {
   Console& c = con();
-  return TextInfo{c.left,          c.top,       c.right,       c.bottom,
-                  c.attr,          kStartAttribute, kScreenHeight, kScreenWidth,
-                  c.cx - c.left + 1, c.cy - c.top + 1};
+  return TextInfo{
+      c.left,          c.top,         c.right,      c.bottom,          c.attr,
+      kStartAttribute, kScreenHeight, kScreenWidth, c.cx - c.left + 1, c.cy - c.top + 1};
 }
 
 void textattr(std::uint8_t attribute) { con().attr = attribute; }

@@ -108,7 +108,7 @@ void close();
 
 // Inspection, for tests and tools.
 Backend backend();
-Cell cellAt(int x, int y);  // absolute screen position, 1-based
+Cell cellAt(int x, int y);   // absolute screen position, 1-based
 std::string rowText(int y);  // one row as UTF-8, trailing blanks dropped
 std::string screenText();    // the 25 rows, each with a line end
 // Makes the memory backend current on a blank screen: full window, start

@@ -30,7 +30,8 @@ DosState& dosState() {
   static DosState state;
   if (!state.ready) {
     state.ready = true;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(plat::machine::currentDrive())));
+    const char letter =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(plat::machine::currentDrive())));
     state.current = (letter >= 'A' && letter <= 'Z') ? letter - 'A' : 2;
     for (auto& dir : state.cwd) dir.clear();
   }
@@ -108,7 +109,8 @@ void splitInto(std::string_view text, std::vector<std::string>& parts, bool& ok)
 std::optional<Resolved> resolve(std::string_view name) {
   DosState& st = dosState();
   Resolved r{st.current, {}};
-  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])) != 0) {
+  if (name.size() >= 2 && name[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(name[0])) != 0) {
     r.drive = std::toupper(static_cast<unsigned char>(name[0])) - 'A';
     name.remove_prefix(2);
   }
@@ -166,7 +168,8 @@ Version version() {
   const std::size_t dot = value->find('.');
   const int major = std::atoi(value->substr(0, dot).c_str());
   const int minor = dot == std::string::npos ? 0 : std::atoi(value->substr(dot + 1).c_str());
-  return Version{static_cast<int>(clampTo(major, 0, 255)), static_cast<int>(clampTo(minor, 0, 255))};
+  return Version{static_cast<int>(clampTo(major, 0, 255)),
+                 static_cast<int>(clampTo(minor, 0, 255))};
 }
 
 long memoryKB() { return static_cast<long>(clampTo(profileNumber("memory_kb", 640), 0, 1024)); }
@@ -180,7 +183,8 @@ std::uint16_t equipment() {
   for (int port = 0; port < 4; ++port) {
     if (plat::machine::get("printer " + std::to_string(port))) highest_printer = port + 1;
   }
-  const long long parallel = clampTo(profileNumber("parallel_ports", std::max(highest_printer, 1)), 0, 3);
+  const long long parallel =
+      clampTo(profileNumber("parallel_ports", std::max(highest_printer, 1)), 0, 3);
   const long long serial = clampTo(profileNumber("serial_ports", 1), 0, 7);
   const int driver = detectGraph().driver;
   const unsigned video = (driver == 5 || driver == 7) ? 3 : 2;
@@ -292,8 +296,10 @@ std::optional<DiskFree> diskFree(int drive) {
   cluster = clampTo(cluster / 512, 1, 128) * 512;
   std::error_code ec;
   const fs::space_info space = fs::space(*dir, ec);
-  long long total = ec ? 0 : static_cast<long long>(std::min<std::uintmax_t>(space.capacity, 1ULL << 40));
-  long long avail = ec ? 0 : static_cast<long long>(std::min<std::uintmax_t>(space.available, 1ULL << 40));
+  long long total =
+      ec ? 0 : static_cast<long long>(std::min<std::uintmax_t>(space.capacity, 1ULL << 40));
+  long long avail =
+      ec ? 0 : static_cast<long long>(std::min<std::uintmax_t>(space.available, 1ULL << 40));
   total = std::max(0LL, profileNumber(driveKey("total", drive), total));
   avail = std::max(0LL, profileNumber(driveKey("free", drive), avail));
   DiskFree out{};
@@ -305,8 +311,8 @@ std::optional<DiskFree> diskFree(int drive) {
 }
 
 int lastDrive() {
-  if (auto value = profile("lastdrive"); value && !value->empty() &&
-                                         std::isalpha(static_cast<unsigned char>(value->front())) != 0) {
+  if (auto value = profile("lastdrive");
+      value && !value->empty() && std::isalpha(static_cast<unsigned char>(value->front())) != 0) {
     return std::toupper(static_cast<unsigned char>(value->front())) - 'A' + 1;
   }
   int count = 5;
@@ -344,7 +350,8 @@ GraphicsAdapter detectGraph() {
     if (!found) {
       char* end = nullptr;
       const long n = std::strtol(name.c_str(), &end, 0);
-      if (end != name.c_str()) out = GraphicsAdapter{static_cast<int>(clampTo(n, -32768, 32767)), 0};
+      if (end != name.c_str())
+        out = GraphicsAdapter{static_cast<int>(clampTo(n, -32768, 32767)), 0};
     }
   }
   out.mode = static_cast<int>(clampTo(profileNumber("display_mode", out.mode), -32768, 32767));

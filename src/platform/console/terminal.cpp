@@ -33,19 +33,32 @@ std::uint16_t fromKeyCode(wint_t code) {
     return extended(0x3B + static_cast<int>(code - KEY_F(1)));
   }
   switch (code) {
-    case KEY_UP: return extended(0x48);
-    case KEY_DOWN: return extended(0x50);
-    case KEY_LEFT: return extended(0x4B);
-    case KEY_RIGHT: return extended(0x4D);
-    case KEY_HOME: return extended(0x47);
-    case KEY_END: return extended(0x4F);
-    case KEY_PPAGE: return extended(0x49);
-    case KEY_NPAGE: return extended(0x51);
-    case KEY_IC: return extended(0x52);
-    case KEY_DC: return extended(0x53);
-    case KEY_ENTER: return 0x1C0D;
-    case KEY_BACKSPACE: return 0x0E08;
-    default: return 0;
+    case KEY_UP:
+      return extended(0x48);
+    case KEY_DOWN:
+      return extended(0x50);
+    case KEY_LEFT:
+      return extended(0x4B);
+    case KEY_RIGHT:
+      return extended(0x4D);
+    case KEY_HOME:
+      return extended(0x47);
+    case KEY_END:
+      return extended(0x4F);
+    case KEY_PPAGE:
+      return extended(0x49);
+    case KEY_NPAGE:
+      return extended(0x51);
+    case KEY_IC:
+      return extended(0x52);
+    case KEY_DC:
+      return extended(0x53);
+    case KEY_ENTER:
+      return 0x1C0D;
+    case KEY_BACKSPACE:
+      return 0x0E08;
+    default:
+      return 0;
   }
 }
 
@@ -53,13 +66,19 @@ std::uint16_t fromKeyCode(wint_t code) {
 std::uint16_t fromCharacter(wint_t ch) {
   switch (ch) {
     case L'\n':
-    case L'\r': return 0x1C0D;
+    case L'\r':
+      return 0x1C0D;
     case 0x7F:
-    case 0x08: return 0x0E08;
-    case 0x1B: return 0x011B;
-    case 0x09: return 0x0F09;
-    case 0x03: return 0x2E03;
-    default: break;
+    case 0x08:
+      return 0x0E08;
+    case 0x1B:
+      return 0x011B;
+    case 0x09:
+      return 0x0F09;
+    case 0x03:
+      return 0x2E03;
+    default:
+      break;
   }
   if (ch < 0x80) return static_cast<std::uint16_t>(ch);
   return unicodeToCp437(static_cast<char32_t>(ch));
