@@ -472,7 +472,9 @@ TEST_F(ManyWordsTest, ExactlyAHundredWordsRunToTheEndOfTheRange) {
 }
 
 TEST_F(ManyWordsTest, AHundredWordsShowTheNoticeAndWaitForAKey) {
-  // A fixed place, since the death test's child runs this body afresh.
+  // The child forks from this process with the corpus loaded, so that it
+  // builds no corpus of its own that its quick end would leave behind.
+  GTEST_FLAG_SET(death_test_style, "fast");
   const fs::path dir = fs::temp_directory_path() / "pelmar_wordlist_cap_notice";
   fs::create_directories(dir);
   for (const char* pattern : {"AB.#", "AG.#"}) {
