@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,9 +22,11 @@ class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_dir_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("pelmar_config_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // A directory named after the test; a parameterised test's name holds
+    // a slash.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / ("pelmar_config_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::current_path(dir_);
