@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "corpus/atab.h"
@@ -34,8 +35,7 @@ using Works = std::map<std::pair<int, int>, int>;  // (author, work) -> occurren
 // Loads the corpus in `corpus_dir` as start-up does, from drive D:.
 class LoadedCorpus {
  public:
-  LoadedCorpus(const fs::path& corpus_dir, const std::vector<tlgbuild::WorkLayout>& layout)
-      : prog_(tlgbuild::MakeTempDir("pelmar_prog")), layout_(layout) {
+  explicit LoadedCorpus(const fs::path& corpus_dir) : prog_(tlgbuild::MakeTempDir("pelmar_prog")) {
     CFG cfg{};
     cfg.default_drive = 2;
     cfg.cdrom_drive = 3;
@@ -53,6 +53,12 @@ class LoadedCorpus {
     plat::gfx::open();
     Initialize();
     MakeAtabIndex();
+    for (std::size_t i = 0; i < kSerialCount; ++i) {
+      const std::uint8_t* entry = AWLSTbuf + 3 * i;
+      if (GetAuthNum(entry) != 0) {
+        serials_[static_cast<int>(i + 1)] = {GetAuthNum(entry), GetWorkNum(entry)};
+      }
+    }
   }
   ~LoadedCorpus() {
     FreeAWList();
@@ -73,9 +79,9 @@ class LoadedCorpus {
       return std::nullopt;
     }
     Works works;
-    for (const tlgbuild::WorkLayout& w : layout_) {
-      if (slist[w.serial - 1] != 0) {
-        works[{w.author, w.work}] = slist[w.serial - 1];
+    for (const auto& [serial, work] : serials_) {
+      if (slist[serial - 1] != 0) {
+        works[work] = slist[serial - 1];
       }
     }
     // The author/work list made from it names the same works.
@@ -94,10 +100,12 @@ class LoadedCorpus {
     return works;
   }
 
+  const std::map<int, std::pair<int, int>>& serials() const { return serials_; }
+
  private:
   fs::path prog_;
   fs::path old_dir_;
-  std::vector<tlgbuild::WorkLayout> layout_;
+  std::map<int, std::pair<int, int>> serials_;  // the used slots of the author/work index
 };
 
 // Work 7.1 holds KAI 5 times and DE twice, 7.2 KAI 5 times, 12.1 DE 3 times.
@@ -118,7 +126,7 @@ constexpr const char* kSource2 =
 
 class ExpressionWorksTest : public ::testing::Test {
  protected:
-  ExpressionWorksTest() : corpus_(TwoAuthors()), loaded_(corpus_.dir(), corpus_.report().layout) {}
+  ExpressionWorksTest() : corpus_(TwoAuthors()), loaded_(corpus_.dir()) {}
   static tlgbuild::Corpus TwoAuthors() {
     tlgbuild::Corpus corpus;
     tlgbuild::ParseSource(kSource, "7.txt", corpus);
@@ -130,6 +138,12 @@ class ExpressionWorksTest : public ::testing::Test {
 };
 
 TEST_F(ExpressionWorksTest, AndOrNotCombineTheWorksOfTheirPatterns) {
+  std::map<int, std::pair<int, int>> built;
+  for (const tlgbuild::WorkLayout& w : corpus_.report().layout) {
+    built[w.serial] = {w.author, w.work};
+  }
+  ASSERT_EQ(loaded_.serials(), built);
+
   const Works kai_de = {{{7, 1}, 7}};
   EXPECT_EQ(loaded_.Evaluate("KAI"), (Works{{{7, 1}, 5}, {{7, 2}, 5}}));
   EXPECT_EQ(loaded_.Evaluate("KAI & DE"), kai_de);
@@ -163,6 +177,91 @@ TEST_F(ExpressionWorksTest, TheRightHandPatternIsSearchedFirst) {
   EXPECT_EQ(loaded_.Evaluate("KAI % DE"), (Works{{{7, 1}, 5}, {{7, 2}, 5}}));
   plat::headless::pushKey(plat::key::kEscape);
   EXPECT_EQ(loaded_.Evaluate("DE % KAI"), (Works{{{7, 1}, 2}, {{12, 1}, 3}}));
+}
+
+// The occurrences of `word` (capitals, no diacritics) in a line as a reader
+// counts them: its letters in any case, with any diacritics and capital
+// marks among them, between characters that are not part of a word; the
+// Latin passages (from & to $) hold no Greek words.
+int CountInLine(std::string_view text, const std::string& word) {
+  int count = 0;
+  bool latin = false;
+  std::string letters;
+  auto word_ends = [&] {
+    if (!latin && !letters.empty() && letters == word) {
+      ++count;
+    }
+    letters.clear();
+  };
+  for (const char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\'') {
+      letters += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    } else if (std::strchr(")(/\\=+|*", c) == nullptr || c == '\0') {
+      word_ends();
+      latin = c == '&' ? true : c == '$' ? false : latin;
+    }
+  }
+  word_ends();
+  return count;
+}
+
+Works CountInSources(const tlgbuild::Corpus& source, const std::string& word) {
+  Works works;
+  for (const tlgbuild::SourceAuthor& author : source.authors) {
+    for (const tlgbuild::SourceWork& work : author.works) {
+      int count = 0;
+      for (const tlgbuild::SourceLine& line : work.lines) {
+        count += CountInLine(line.text, word);
+      }
+      if (count != 0) {
+        works[{author.number, work.number}] = count;
+      }
+    }
+  }
+  return works;
+}
+
+// Combines two works maps as the operators do.
+Works Combine(const Works& a, const Works& b, char op) {
+  Works out;
+  for (const auto& [work, count] : a) {
+    const auto other = b.find(work);
+    const int in_b = other == b.end() ? 0 : other->second;
+    if (op == '&' && in_b != 0) {
+      out[work] = count + in_b;
+    } else if (op == '~' && in_b == 0) {
+      out[work] = count;
+    } else if (op == '%') {
+      out[work] = count + in_b;
+    }
+  }
+  if (op == '%') {
+    for (const auto& [work, count] : b) {
+      out.emplace(work, count);
+    }
+  }
+  return out;
+}
+
+TEST(SampleCorpus, PatternExpressionsGiveTheWorksOfTheSourceTexts) {
+  const fs::path dir = fs::path(PELMAR_BINARY_DIR) / "samples" / "corpus";
+  if (!fs::is_directory(dir)) {
+    GTEST_SKIP() << "no sample corpus at " << dir << " (target sample_corpus)";
+  }
+  const tlgbuild::Corpus source =
+      tlgbuild::LoadSourceDir(fs::path(PELMAR_SOURCE_DIR) / "samples" / "texts");
+  LoadedCorpus loaded(dir);
+  const Works kai = CountInSources(source, "KAI");
+  const Works de = CountInSources(source, "DE");
+  ASSERT_GE(kai.size(), 2u) << "the sample texts should hold KAI in several works";
+  ASSERT_FALSE(de.empty());
+  EXPECT_EQ(loaded.Evaluate("KAI"), kai);
+  EXPECT_EQ(loaded.Evaluate("kai"), kai);
+  EXPECT_EQ(loaded.Evaluate("DE"), de);
+  EXPECT_EQ(loaded.Evaluate("KAI & DE"), Combine(kai, de, '&'));
+  EXPECT_EQ(loaded.Evaluate("KAI % DE"), Combine(kai, de, '%'));
+  EXPECT_EQ(loaded.Evaluate("KAI ~ DE"), Combine(kai, de, '~'));
+  EXPECT_EQ(loaded.Evaluate("DE ~ KAI"), Combine(de, kai, '~'));
 }
 
 }  // namespace
