@@ -50,7 +50,8 @@ std::size_t WCEntrySize(const std::uint8_t* entry) {
 std::uint8_t* GetWCEntry(WORDLOC WordLoc, plat::dos::File* fptr) {
   const std::uint32_t begin = OffsetAt(WordLoc.start_wlblock);
   const std::uint32_t end = OffsetAt(std::uint32_t{WordLoc.start_wlblock} + 1);
-  const std::size_t size = end > begin ? end - begin : 0;
+  // Without the counts file (a start without the corpus) no word has counts.
+  const std::size_t size = (end > begin && fptr != nullptr) ? end - begin : 0;
 
   auto* block = static_cast<std::uint8_t*>(TLGmalloc(std::max(size, kEmptyEntrySize)));
   if (size > 0) {
