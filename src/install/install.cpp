@@ -345,15 +345,16 @@ int InstallMain(int argc, char** argv) {
     default:
       Abort();
   }
-  con::textattr(VideoInfo().attribute);
-  FullWindow();
-  con::clrscr();
   if (!written) {
+    // The error screen stays standing, as a failed copy's does.
     InstallFail(
         "Error encountered while writing configuration file... PELMAR (c) may be incorrectly "
         "configured!",
         kExitConfigFailed);
   }
+  con::textattr(VideoInfo().attribute);
+  FullWindow();
+  con::clrscr();
   con::stdPuts("PELMAR (c) Installed and Configured");
   if (force) con::stdPuts("Installation forced with -F option.  PELMAR (c) may not work properly.");
   InstallExit(0);

@@ -1,23 +1,29 @@
-// The installer run as a program on a simulated PC: a machine profile maps
-// the diskette A:, the hard disk C: and the CD-ROM drive D: to folders, a key
-// script plays the user, and the test reads the standard streams, the final
-// screen, the copied files and the written configuration record.
+// The installer run to its end on a simulated PC: a machine profile maps the
+// diskette A:, the hard disk C: and the CD-ROM drive D: to folders, a key
+// script plays the user, and the test checks the exit code and standard
+// error, then reads the standard output, the final screen, the copied files
+// and the written configuration record.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "install/install.h"
+#include "platform/console/console.h"
+#include "platform/console/dos_services.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
 #include "shell/config.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kInstall = PELMAR_BINARY_DIR "/src/install/install";
 const std::string kCfgview = PELMAR_BINARY_DIR "/src/cfgview/cfgview";
 const char* const kProgramFiles[] = {"pelmar.exe", "epson_fx.fxf", "install.exe"};
 constexpr const char* kSuccess = "PELMAR (c) Installed and Configured\n";
@@ -60,11 +66,11 @@ std::string ReadText(const fs::path& path) {
 }
 
 struct Outcome {
-  int code = -1;
   std::string out;
-  std::string err;
   std::string screen;
 };
+
+constexpr const char* kNoError = "^$";
 
 class DialogueTest : public ::testing::Test {
  protected:
@@ -84,26 +90,34 @@ class DialogueTest : public ::testing::Test {
       std::ofstream(dir / name, std::ios::binary) << "file " << name;
   }
 
-  Outcome Install(const std::string& keys, const std::string& args = "",
-                  const std::string& profile = "") {
-    std::ofstream(root_ / "keys") << keys;
-    std::ofstream(root_ / "machine.profile")
-        << "drive A = a\ndrive C = c\ndrive D = d\ncdrom = D\n"
-           "disk A free = 1000000\ndisk C free = 50000000\ndisk D free = 50000000\n"
-        << profile;
-    const std::string command =
-        "cd " + Quote(root_.string()) +
-        " && PELMAR_VIDEO=headless PELMAR_MACHINE=" + Quote((root_ / "machine.profile").string()) +
-        " PELMAR_KEYS=" + Quote((root_ / "keys").string()) +
-        " PELMAR_CONSOLE_DUMP=" + Quote((root_ / "screen.txt").string()) + " " + Quote(kInstall) +
-        " " + args + " </dev/null >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    Outcome run;
-    if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
-    run.out = ReadText(root_ / "out.txt");
-    run.err = ReadText(root_ / "err.txt");
-    run.screen = ReadText(root_ / "screen.txt");
-    return run;
+  // Runs the installer with the keys until it ends, which must be with
+  // `code` and standard error matching `error`.
+  Outcome Install(const std::string& keys, int code, const char* error = kNoError,
+                  const std::vector<std::string>& args = {}, const std::string& profile = "") {
+    const std::string out = (root_ / "out.txt").string();
+    const std::string screen = (root_ / "screen.txt").string();
+    const std::string machine =
+        "drive A = a\ndrive C = c\ndrive D = d\ncdrom = D\n"
+        "disk A free = 1000000\ndisk C free = 50000000\ndisk D free = 50000000\n" +
+        profile;
+    EXPECT_EXIT(
+        {
+          if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::_Exit(120);
+          ::setenv("PELMAR_CONSOLE_DUMP", screen.c_str(), 1);
+          plat::machine::loadFromText(machine, root_.string());
+          plat::dossvc::reset();
+          plat::headless::reset();
+          plat::con::resetMemory();
+          if (!plat::headless::addScript(keys)) std::_Exit(121);
+          std::vector<std::string> words = {"install"};
+          words.insert(words.end(), args.begin(), args.end());
+          std::vector<char*> argv;
+          for (auto& word : words) argv.push_back(word.data());
+          argv.push_back(nullptr);
+          InstallMain(static_cast<int>(words.size()), argv.data());
+        },
+        ::testing::ExitedWithCode(code), error);
+    return Outcome{ReadText(out), ReadText(screen)};
   }
 
   CFG Record(const fs::path& file) {
@@ -136,8 +150,8 @@ std::string InstallToCPelmar() {
 
 TEST_F(DialogueTest, BothOnAFreshDestinationCopiesAndWritesTheRecord) {
   const Outcome run = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveC +
-                              kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
-  EXPECT_EQ(run.code, 0) << run.err;
+                                  kDefaultPath + kNoPrinter + kDriveD + kAnyKey,
+                              0);
   EXPECT_EQ(run.out,
             "copy A:pelmar.exe C:\\PELMAR\n"
             "copy A:epson_fx.fxf C:\\PELMAR\n"
@@ -177,8 +191,7 @@ TEST_F(DialogueTest, BothOnAFreshDestinationCopiesAndWritesTheRecord) {
 }
 
 TEST_F(DialogueTest, InstallOnlyCopiesTheFilesAndWritesNoConfiguration) {
-  const Outcome run = Install(std::string(kMenuInstallOnly) + InstallToCPelmar());
-  EXPECT_EQ(run.code, 0) << run.err;
+  const Outcome run = Install(std::string(kMenuInstallOnly) + InstallToCPelmar(), 0);
   ExpectInstalled(root_ / "c/PELMAR");
   EXPECT_FALSE(AnyConfigFile());
   EXPECT_NE(run.out.find(kSuccess), std::string::npos);
@@ -186,9 +199,9 @@ TEST_F(DialogueTest, InstallOnlyCopiesTheFilesAndWritesNoConfiguration) {
 
 TEST_F(DialogueTest, ConfigureOnlyRefusesADirectoryWithoutTheProgram) {
   fs::create_directories(root_ / "c/EMPTY");
-  // The script ends at the refusal, which ends the installer there.
-  const Outcome run = Install(std::string(kMenuConfigureOnly) + kYes + kDriveC + Typed("EMPTY"));
-  EXPECT_EQ(run.code, 0);
+  // The script ends at the refusal; the break of a script that has run
+  // out ends the installer there.
+  const Outcome run = Install(std::string(kMenuConfigureOnly) + kYes + kDriveC + Typed("EMPTY"), 0);
   EXPECT_NE(run.screen.find("PELMAR (c) not installed on specified drive and path."),
             std::string::npos)
       << run.screen;
@@ -205,8 +218,7 @@ TEST_F(DialogueTest, OneParallelPortStoresLpt1AsPortZeroAndForcingIsReported) {
   const Outcome run = Install(std::string(kMenuConfigureOnly) + kYes + kDriveC + Typed("EMPTY") +
                                   "\"x\"\n" + kDriveC + Typed("\\PROG") + kDriveC + kDefaultPath +
                                   kPrinter + kAnyKey + kDriveD + kAnyKey,
-                              "-f", "mscdex = no\n");
-  EXPECT_EQ(run.code, 0) << run.err;
+                              0, kNoError, {"-f"}, "mscdex = no\n");
   const CFG cfg = Record(root_ / "c/PROG/pelmar.cfg");
   EXPECT_STREQ(cfg.def_printer_type.data(), "EPSONFX80");
   EXPECT_EQ(cfg.printer_port_id, 0);
@@ -223,8 +235,8 @@ TEST_F(DialogueTest, OneParallelPortStoresLpt1AsPortZeroAndForcingIsReported) {
 TEST_F(DialogueTest, ADestinationTypedAsTlgIsStoredAsBackslashTlgOnDriveD) {
   const Outcome run =
       Install(std::string(kMenuBoth) + kYes + kDriveA + kDefaultPath + kDriveD + Typed("TLG") +
-              kCreateIt + kYes + kDriveD + kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
-  EXPECT_EQ(run.code, 0) << run.err;
+                  kCreateIt + kYes + kDriveD + kDefaultPath + kNoPrinter + kDriveD + kAnyKey,
+              0);
   EXPECT_NE(run.out.find("copy A:pelmar.exe D:\\TLG\n"), std::string::npos) << run.out;
   ExpectInstalled(root_ / "d/TLG");
   const CFG cfg = Record(root_ / "d/TLG/pelmar.cfg");
@@ -236,8 +248,8 @@ TEST_F(DialogueTest, ADestinationTypedAsTlgIsStoredAsBackslashTlgOnDriveD) {
 
 TEST_F(DialogueTest, ADataDirectoryOnAnotherDriveDefaultsToItsRoot) {
   const Outcome run = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveA +
-                              kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
-  EXPECT_EQ(run.code, 0) << run.err;
+                                  kDefaultPath + kNoPrinter + kDriveD + kAnyKey,
+                              0);
   const CFG cfg = Record(root_ / "c/PELMAR/pelmar.cfg");
   EXPECT_EQ(cfg.output_drive, 0);
   EXPECT_STREQ(cfg.output_dir.data(), "\\");
@@ -247,8 +259,8 @@ TEST_F(DialogueTest, APathWithAQuoteAndASemicolonCopiesOnlyTheFiles) {
   const std::string odd = "KIT\"1;touch HACKED;\" x";
   Diskette(root_ / "a" / odd);
   const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + Typed("\\" + odd) +
-                              kDriveC + kDefaultPath + kCreateIt);
-  EXPECT_EQ(run.code, 0) << run.err;
+                                  kDriveC + kDefaultPath + kCreateIt,
+                              0);
   EXPECT_NE(run.out.find("copy A:\\" + odd + "\\pelmar.exe C:\\PELMAR\n"), std::string::npos)
       << run.out;
   ExpectInstalled(root_ / "c/PELMAR");
@@ -262,18 +274,17 @@ TEST_F(DialogueTest, ASourceInTheDestinationDrivesRootIsCopiedByItsFullPath) {
   // The destination test leaves A:'s current directory at \INST; the
   // source A:\ is still found.
   const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath +
-                              kDriveA + Typed("\\INST") + kCreateIt);
-  EXPECT_EQ(run.code, 0) << run.err;
+                                  kDriveA + Typed("\\INST") + kCreateIt,
+                              0);
   EXPECT_NE(run.out.find("copy A:pelmar.exe A:\\INST\n"), std::string::npos) << run.out;
   ExpectInstalled(root_ / "a/INST");
 }
 
 TEST_F(DialogueTest, AFailedCopyIsShownAndEndsWithoutTheSuccessLine) {
   fs::create_directories(root_ / "c/PELMAR/pelmar.exe");  // a directory in the file's place
-  const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath +
-                              kDriveC + kDefaultPath);
-  EXPECT_EQ(run.code, 2);
-  EXPECT_EQ(run.err, "ERROR COPYING pelmar.exe ...  UNABLE TO CONTINUE.\n");
+  const Outcome run = Install(
+      std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath + kDriveC + kDefaultPath,
+      kExitCopyFailed, "^ERROR COPYING pelmar\\.exe \\.\\.\\.  UNABLE TO CONTINUE\\.\n$");
   EXPECT_NE(run.screen.find("ERROR COPYING pelmar.exe ...  UNABLE TO CONTINUE."),
             std::string::npos);
   EXPECT_EQ(run.out, "copy A:pelmar.exe C:\\PELMAR\n");
@@ -284,26 +295,24 @@ TEST_F(DialogueTest, AConfigurationThatCannotBeWrittenEndsWithoutTheSuccessLine)
   Diskette(root_ / "c/PROG");
   fs::create_directories(root_ / "c/PROG/pelmar.cfg");  // cannot be created as a file
   const Outcome run = Install(std::string(kMenuConfigureOnly) + kYes + kDriveC + Typed("\\PROG") +
-                              kDriveC + kDefaultPath + kNoPrinter + kDriveD + kAnyKey);
-  EXPECT_EQ(run.code, 3);
-  EXPECT_EQ(run.err,
-            "Error encountered while writing configuration file... PELMAR (c) may be incorrectly "
-            "configured!\n");
+                                  kDriveC + kDefaultPath + kNoPrinter + kDriveD + kAnyKey,
+                              kExitConfigFailed,
+                              "^Error encountered while writing configuration file\\.\\.\\. PELMAR "
+                              "\\(c\\) may be incorrectly configured!\n$");
+  EXPECT_NE(run.screen.find("Error encountered while writing"), std::string::npos) << run.screen;
   EXPECT_EQ(run.out.find(kSuccess), std::string::npos);
 }
 
 TEST_F(DialogueTest, ADestinationShortOfSpaceIsRefused) {
   const Outcome run = Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath +
                                   kDriveC + kDefaultPath + "Esc\n",
-                              "", "disk C free = 349999\n");
-  EXPECT_EQ(run.code, 0);
+                              0, kNoError, {}, "disk C free = 349999\n");
   EXPECT_NE(run.screen.find("aborted at user request"), std::string::npos) << run.screen;
   EXPECT_FALSE(fs::exists(root_ / "c/PELMAR"));
 }
 
 TEST_F(DialogueTest, QuitNowAborts) {
-  const Outcome run = Install("Up\nEnter\n");
-  EXPECT_EQ(run.code, 0);
+  const Outcome run = Install("Up\nEnter\n", 0);
   EXPECT_EQ(run.screen.substr(0, 3), "\n\nP");
   EXPECT_NE(run.screen.find(
                 "PELMAR (c) configuration / installation program aborted at user request ....."),
@@ -312,15 +321,13 @@ TEST_F(DialogueTest, QuitNowAborts) {
 }
 
 TEST_F(DialogueTest, ASwitchSInAnyCaseListsTheSurveyAndEndsWithOne) {
-  const Outcome run = Install("", "-s");
-  EXPECT_EQ(run.code, 1);
+  const Outcome run = Install("", 1, kNoError, {"-s"});
   EXPECT_EQ(run.out.substr(0, 46), "=============================================\n");
   EXPECT_NE(run.out.find("Valid Drives are : \n A:  C:  D: \n"), std::string::npos) << run.out;
 }
 
 TEST_F(DialogueTest, AMachineBelowTheMinimumIsNotInstalledUnlessForced) {
-  const Outcome run = Install("", "", "memory_kb = 512\n");
-  EXPECT_EQ(run.code, 0);
+  const Outcome run = Install("", 0, kNoError, {}, "memory_kb = 512\n");
   EXPECT_NE(run.out.find(" RAM = 512                RAM > 640\n"), std::string::npos) << run.out;
   const std::string end =
       "PELMAR (c) not installed ( insufficient hardware ) ....\n To force installation anyway type "
