@@ -18,8 +18,7 @@
 // Script items are carried out in order whenever the program asks the
 // keyboard: the items that stand before the next key run, then that key is
 // typed if no key is waiting. When the script has run out, reading a key
-// is a break request (and a million polls in a row of an empty keyboard
-// count as a read). A PELMAR_KEYS file that cannot be read or understood
+// is a break request; a poll then just finds no key. A PELMAR_KEYS file that cannot be read or understood
 // ends the program at start with a message and exit code 125.
 #pragma once
 

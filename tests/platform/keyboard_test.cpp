@@ -224,10 +224,16 @@ TEST_F(KeyboardDeathTest, ScriptBreakWithoutHandlerEndsTheProcess) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(KeyboardDeathTest, PollingAnEmptyKeyboardForeverEndsLikeAWaitingRead) {
+TEST_F(KeyboardDeathTest, PollsOfARunOutScriptFindNoKeyAndOnlyAReadBreaks) {
+  // A long search polls for Escape far more than a million times; it must
+  // run to its end, and the break comes only when the program waits.
   EXPECT_EXIT(
       {
-        for (;;) kbd::keyAvailable();
+        for (long i = 0; i < 3'000'000; ++i) {
+          if (kbd::keyAvailable()) std::exit(4);
+        }
+        kbd::readKey();
+        std::exit(3);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -37,9 +37,8 @@ struct IdleItem {};
 using Item = std::variant<KeyItem, TicksItem, ShotItem, BreakItem, IdleItem>;
 
 constexpr int kMaxTicks = 10'000'000;
-// A program that polls an empty keyboard this many times in a row is taken
-// to be waiting for a key (it passes `idle`; with the script run out, no key
-// can come).
+// A program that polls an empty keyboard this many times in a row while an
+// `idle` item is next is taken to be waiting for a key.
 constexpr long kIdlePolls = 1'000'000;
 
 std::string trim(std::string_view s) {
@@ -197,14 +196,10 @@ void HeadlessBackend::feedKeyboard(KeyAsk ask) {
       idle_polls_ = 0;
       return;
     }
-    if (script_.empty()) {
-      if (ask == KeyAsk::Poll && ++idle_polls_ >= kIdlePolls) {
-        idle_polls_ = 0;
-        lock.unlock();
-        noKeyCanCome();
-      }
-      return;
-    }
+    // With the script run out, a poll just finds no key: long operations
+    // poll for Escape between their steps and must run to their end. Only
+    // a read, which would wait forever, is a break request.
+    if (script_.empty()) return;
     Item item = script_.front();
     if (std::holds_alternative<KeyItem>(item)) {
       script_.pop_front();
