@@ -161,7 +161,7 @@ int Select(int row, const char* options) {
 std::string GetStrField(int row, const char* defstr, int len) {
   int s = len != 0 ? len : static_cast<int>(std::strlen(defstr));
   if (s % 2 != 0) ++s;
-  s = std::clamp(s, 0, vi.screenwidth - 2);
+  s = std::max(0, std::min(s, vi.screenwidth - 2));
   std::vector<char> buffer(static_cast<std::size_t>(s) + 1, '\0');
   std::strncpy(buffer.data(), defstr, static_cast<std::size_t>(s));
 
