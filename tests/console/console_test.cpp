@@ -144,7 +144,7 @@ TEST_F(ConsoleTest, KeysComeFromThePlatformKeyboardWithExtendedKeysAsZeroAndScan
 }
 
 TEST_F(ConsoleTest, CloseWritesTheScreenDump) {
-  const std::string path = ::testing::TempDir() + "console_dump.txt";
+  const std::string path = std::string(PELMAR_BINARY_DIR) + "/console_dump.txt";
   ::setenv("PELMAR_CONSOLE_DUMP", path.c_str(), 1);
   con::gotoxy(3, 2);
   con::putch(0xC9);
@@ -159,7 +159,7 @@ TEST_F(ConsoleTest, CloseWritesTheScreenDump) {
 }
 
 TEST(ConsoleExit, TheDumpIsWrittenWhenTheProgramEnds) {
-  const std::string path = ::testing::TempDir() + "console_exit_dump.txt";
+  const std::string path = std::string(PELMAR_BINARY_DIR) + "/console_exit_dump.txt";
   std::remove(path.c_str());
   EXPECT_EXIT(
       {

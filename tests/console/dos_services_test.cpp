@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,10 +16,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A folder of this test's own in the build tree, so that tests run in
+// parallel, or from another build, never share one.
+std::filesystem::path OwnDir(const char* prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(prefix) + "_" + info->test_suite_name() + "_" + info->name();
+  for (char& c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  }
+  return std::filesystem::path(PELMAR_BINARY_DIR) / "test-tmp" / name;
+}
+
 class DosServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) / "dos_services";
+    root_ = OwnDir("dos_services");
     fs::remove_all(root_);
     for (const char* dir : {"a", "c", "c/SUB", "d"}) fs::create_directories(root_ / dir);
     std::ofstream(root_ / "c/SUB/file.txt") << "contents";

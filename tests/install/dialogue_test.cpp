@@ -5,6 +5,7 @@
 // and the written configuration record.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,17 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
+// A folder of this test's own in the build tree, so that tests run in
+// parallel, or from another build, never share one.
+std::filesystem::path OwnDir(const char* prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(prefix) + "_" + info->test_suite_name() + "_" + info->name();
+  for (char& c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  }
+  return std::filesystem::path(PELMAR_BINARY_DIR) / "test-tmp" / name;
+}
+
 struct Outcome {
   std::string out;
   std::string screen;
@@ -75,9 +87,7 @@ constexpr const char* kNoError = "^$";
 class DialogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) /
-            (std::string("dialogue_") +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = OwnDir("dialogue");
     fs::remove_all(root_);
     for (const char* dir : {"a", "c", "d"}) fs::create_directories(root_ / dir);
     Diskette(root_ / "a");

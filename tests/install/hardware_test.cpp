@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -22,12 +23,23 @@ constexpr const char* kPassing =
     "drive A = a\ndrive B = b\ndrive C = c\ndrive D = d\ncurrent_drive = C\n"
     "memory_kb = 640\ndos_version = 3.30\ndiskettes = 1\ndisplay = VGA\ncdrom = D\n";
 
+// A folder of this test's own in the build tree, so that tests run in
+// parallel, or from another build, never share one.
+std::filesystem::path OwnDir(const char* prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(prefix) + "_" + info->test_suite_name() + "_" + info->name();
+  for (char& c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  }
+  return std::filesystem::path(PELMAR_BINARY_DIR) / "test-tmp" / name;
+}
+
 const std::string kDashes(54, '-');
 
 class HardwareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) / "hardware";
+    root_ = OwnDir("hardware");
     fs::remove_all(root_);
     for (const char* dir : {"a", "b", "c", "d"}) fs::create_directories(root_ / dir);
     plat::headless::reset();
