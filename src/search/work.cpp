@@ -1,0 +1,702 @@
+// WORK: the open work's window of text blocks, its line index, citations,
+// and the search of the work into match lists.
+#include "search/work.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "citation/citation.h"
+#include "corpus/author.h"
+#include "corpus/file.h"
+#include "corpus/inxfile.h"
+#include "search/strsrch.h"
+#include "search/text.h"
+#include "shell/pelmar.h"
+#include "shell/tlgmem.h"
+
+WORK Work = {
+    .is_open = 0,
+    .is_search_mode = 0,
+    .text_file = nullptr,
+    .name = {},
+    .author_num = 0,
+    .work_num = 0,
+    .start_block = 0,
+    .end_block = 0,
+    .curr_block = 0,
+    .num_blocks_loaded = 0,
+    .num_blocks_in_work = 0,
+    .buffers = {},
+    .line_cnt = {},
+    .line_ptr = {},
+    .line_index = 0,
+    .line_max = 0,
+    .line_min = 0,
+    .context = 1,
+    .linestart = {},
+    .citstart = {},
+    .currcit = {},
+};
+
+namespace {
+
+constexpr const char* kModule = "work";
+
+// 1 until the window's buffers have been taken.
+int first_work = 1;
+unsigned int work_beg_found = 0;
+// A buffer beside the window into which a window move reads, so that a
+// failed read leaves the window whole; it changes places with the buffer
+// the move gives up.
+std::uint8_t* spare_buffer = nullptr;
+// Whether the work's text file was the current author's file when the work
+// was opened; the file is then read only while it still is.
+bool file_of_author = false;
+
+MATCHLIST* match_list = nullptr;
+int curr_match = 0;
+
+// The citation of a line while it is being checked.
+citation_t line_cit{};
+
+// A level's value read as a decimal number.
+int LevelNumber(const char* val) {
+  int number = 0;
+  for (; *val >= '0' && *val <= '9' && number < 100000; ++val) {
+    number = number * 10 + (*val - '0');
+  }
+  return number;
+}
+
+bool IsWorkCitation(const citation_t& cit) {
+  return LevelNumber(cit[kLevelB].level_val) == Work.work_num;
+}
+
+// The number of lines the window's index holds.
+int WindowLines() {
+  if (Work.num_blocks_loaded <= 0) {
+    return 0;
+  }
+  const int last = Work.num_blocks_loaded - 1;
+  return Work.line_ptr[static_cast<std::size_t>(last)] +
+         Work.line_cnt[static_cast<std::size_t>(last)];
+}
+
+bool FileReadable() {
+  return Work.text_file != nullptr && (!file_of_author || TextFile() == Work.text_file);
+}
+
+// Reads block `block` of the text file into buf and ends it with a NUL.
+bool ReadBlock(int block, std::uint8_t* buf) {
+  if (block < 0 || !FileReadable()) {
+    return false;
+  }
+  MoveToBlock(Work.text_file, static_cast<std::uint32_t>(block));
+  if (Work.text_file->read(buf, kWorkBlockSize) != static_cast<std::size_t>(kWorkBlockSize)) {
+    return false;
+  }
+  buf[kWorkBlockSize - 1] = 0;
+  return true;
+}
+
+void ClearWindow() {
+  Work.num_blocks_loaded = 0;
+  Work.line_cnt = {};
+  Work.line_ptr = {};
+  Work.line_index = 0;
+  Work.line_max = 0;
+  Work.line_min = 0;
+  Work.linestart.fill(nullptr);
+  Work.citstart.fill(nullptr);
+}
+
+// The first line from which the citation of line k is decoded: the first
+// line of the last window block whose first line lies before k (line 0 for
+// the lines of the first block).
+int DecodeStart(int k) {
+  int start = 0;
+  for (int i = 0; i < Work.num_blocks_loaded; ++i) {
+    const int first = Work.line_ptr[static_cast<std::size_t>(i)];
+    if (first < k) {
+      start = first;
+    }
+  }
+  return start;
+}
+
+// Applies the ID bytes of lines from to to (both included) to cit.
+void ApplyRuns(int from, int to, citation_t* cit) {
+  for (int k = from; k <= to; ++k) {
+    const std::uint8_t* run = Work.citstart[static_cast<std::size_t>(k)];
+    if (run != nullptr) {
+      DecodeBinCitBuf(run, cit);
+    }
+  }
+}
+
+// The citation of window line k, decoded from its block's start; false when
+// there is no such line.
+bool LineCitation(int k, citation_t* cit) {
+  if (k < 0 || k >= WindowLines()) {
+    return false;
+  }
+  const int start = DecodeStart(k);
+  CitFromTextIndex(&Work.citstart[static_cast<std::size_t>(start)], k - start, cit);
+  return true;
+}
+
+// The last line of window block i that belongs to the work, or -1. The
+// citations are those LineCitation gives, decoded in one pass over the
+// block.
+int LastWorkLineOfBlock(int i, citation_t* cit) {
+  const int first = Work.line_ptr[static_cast<std::size_t>(i)];
+  const int count = Work.line_cnt[static_cast<std::size_t>(i)];
+  if (count <= 0) {
+    return -1;
+  }
+  int last = -1;
+  if (LineCitation(first, cit) && IsWorkCitation(*cit)) {
+    last = first;
+  }
+  InitCit(cit);
+  ApplyRuns(first, first, cit);
+  for (int k = first + 1; k < first + count; ++k) {
+    ApplyRuns(k, k, cit);
+    if (IsWorkCitation(*cit)) {
+      last = k;
+    }
+  }
+  return last;
+}
+
+void FreeMatchList() {
+  if (match_list != nullptr) {
+    TLGfree(match_list);
+    match_list = nullptr;
+  }
+}
+
+MATCHLIST* NewMatchList() { return static_cast<MATCHLIST*>(TLGmalloc(sizeof(MATCHLIST))); }
+
+// An empty list is never kept.
+MATCHLIST* KeepIfAny(MATCHLIST* list) {
+  if (list != nullptr && list->count == 0) {
+    TLGfree(list);
+    return nullptr;
+  }
+  return list;
+}
+
+void Append(MATCHLIST* list, const MATCH& match) {
+  if (list->count < kMaxMatches) {
+    list->matches[static_cast<std::size_t>(list->count)] = match;
+    ++list->count;
+  }
+}
+
+bool IsWordEnd(std::uint8_t c) {
+  return c == ' ' || c >= 0x80 || c == '.' || c == ';' || c == ',' || c == '-' || c == ':' ||
+         c == '?';
+}
+
+// Whether the occurrence [begin, end) in the block starting at block stands
+// as a whole word.
+bool IsWholeWord(const std::uint8_t* block, const std::uint8_t* begin, const std::uint8_t* end) {
+  std::uint8_t before = 0x80;  // the block's start counts as a line start
+  if (begin > block) {
+    const std::uint8_t* p = begin - 1;
+    while (p > block && DiaVal(static_cast<char>(*p)) != 0) {
+      --p;
+    }
+    before = *p == '*' ? '*' : begin[-1];
+  }
+  const bool starts = before == ' ' || before == '*' || before >= 0x80;
+  return starts && IsWordEnd(*end);
+}
+
+}  // namespace
+
+unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int wnum,
+                     int sblock, int eblock, unsigned int is_search) {
+  if (first_work != 0) {
+    for (std::uint8_t*& buffer : Work.buffers) {
+      buffer = static_cast<std::uint8_t*>(TLGmalloc(kWorkBlockSize));
+    }
+    spare_buffer = static_cast<std::uint8_t*>(TLGmalloc(kWorkBlockSize));
+    first_work = 0;
+  }
+  Work.text_file = text_file;
+  file_of_author = text_file != nullptr && text_file == TextFile();
+  Work.num_blocks_in_work = 0;
+  if (text_file != nullptr) {
+    if (sblock >= 0) {
+      MoveToBlock(text_file, static_cast<std::uint32_t>(sblock));
+    }
+    const long size = text_file->size();
+    Work.num_blocks_in_work = size > 0 ? static_cast<int>(size / kWorkBlockSize) : 0;
+  }
+  ClearWindow();
+  InitCit(&Work.currcit);
+  work_beg_found = 0;
+  Work.start_block = sblock;
+  Work.curr_block = sblock;
+  Work.end_block = eblock < 0 ? Work.num_blocks_in_work - 1 : eblock;
+  std::snprintf(Work.name, sizeof Work.name, "%s", name != nullptr ? name : "");
+  Work.author_num = anum;
+  Work.work_num = wnum;
+  Work.is_search_mode = is_search;
+
+  FreeMatchList();
+  curr_match = 0;
+
+  Work.is_open = LoadBlocks();
+  if (WorkGotoBeg() == 0) {
+    Work.line_index = 1;
+  }
+  Work.line_min = Work.line_index;
+  if (is_search != 0) {
+    Work.is_open = SearchWork();
+  }
+  WorkRecalcCit();
+  return Work.is_open;
+}
+
+unsigned int LoadBlocks() {
+  const int count = std::min(kWorkBlocks, Work.end_block - Work.curr_block + 1);
+  if (count <= 0 || Work.curr_block < 0 || Work.buffers[0] == nullptr || !FileReadable()) {
+    return 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!ReadBlock(Work.curr_block + i, Work.buffers[static_cast<std::size_t>(i)])) {
+      ReadError(kWorkBlockSize, kModule, __LINE__);
+    }
+  }
+  Work.curr_block += count;
+  Work.num_blocks_loaded = count;
+  MakeLineIndex(count);
+  return 1;
+}
+
+void MakeLineIndex(int num_blocks) {
+  num_blocks = std::clamp(num_blocks, 0, kWorkBlocks);
+  int lines = 0;
+  for (int i = 0; i < kWorkBlocks; ++i) {
+    const auto b = static_cast<std::size_t>(i);
+    Work.line_ptr[b] = lines;
+    Work.line_cnt[b] = 0;
+    if (i >= num_blocks) {
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(lines);
+    const int count = IndexBlock(Work.buffers[b], &Work.linestart[at], &Work.citstart[at],
+                                 kWorkMaxLines - lines);
+    if (count > kWorkMaxLines - lines) {
+      FatalError(99, kModule, __LINE__);
+    }
+    lines += count;
+    Work.line_cnt[b] = count;
+  }
+  std::fill(Work.linestart.begin() + lines, Work.linestart.end(), nullptr);
+  std::fill(Work.citstart.begin() + lines, Work.citstart.end(), nullptr);
+
+  // The window's last line of the work, looked for from the end; line 0
+  // when none of its lines belongs to the work.
+  int last = -1;
+  for (int i = num_blocks - 1; i >= 0 && last < 0; --i) {
+    last = LastWorkLineOfBlock(i, &line_cit);
+  }
+  Work.line_max = std::max(last, 0);
+  Work.line_min = 0;
+}
+
+unsigned int GetNewBlock(int direction) {
+  const int loaded = Work.num_blocks_loaded;
+  if (loaded <= 0 || spare_buffer == nullptr) {
+    return 0;
+  }
+  const int first_block = Work.curr_block - loaded;
+  if (direction == 0) {
+    if (Work.curr_block > Work.end_block || !ReadBlock(Work.curr_block, spare_buffer)) {
+      return 0;
+    }
+    std::uint8_t* const given_up = Work.buffers[0];
+    if (loaded == kWorkBlocks) {
+      // The first block leaves the window; the new one comes last.
+      Work.buffers[0] = Work.buffers[1];
+      Work.buffers[1] = Work.buffers[2];
+      Work.buffers[2] = spare_buffer;
+      spare_buffer = given_up;
+    } else {
+      const auto free_place = static_cast<std::size_t>(loaded);
+      std::swap(Work.buffers[free_place], spare_buffer);
+      Work.num_blocks_loaded = loaded + 1;
+    }
+    Work.curr_block += 1;
+  } else {
+    if (first_block - 1 < Work.start_block || !ReadBlock(first_block - 1, spare_buffer)) {
+      return 0;
+    }
+    if (loaded == kWorkBlocks) {
+      // The last block leaves the window; the new one comes first.
+      std::uint8_t* const given_up = Work.buffers[2];
+      Work.buffers[2] = Work.buffers[1];
+      Work.buffers[1] = Work.buffers[0];
+      Work.buffers[0] = spare_buffer;
+      spare_buffer = given_up;
+      Work.curr_block -= 1;
+    } else {
+      std::uint8_t* const free_buffer = Work.buffers[static_cast<std::size_t>(loaded)];
+      for (int i = loaded; i > 0; --i) {
+        Work.buffers[static_cast<std::size_t>(i)] = Work.buffers[static_cast<std::size_t>(i - 1)];
+      }
+      Work.buffers[0] = spare_buffer;
+      spare_buffer = free_buffer;
+      Work.num_blocks_loaded = loaded + 1;
+    }
+  }
+  MakeLineIndex(Work.num_blocks_loaded);
+  return 1;
+}
+
+unsigned int WorkMoveLineIndex(int delta) {
+  if (Work.num_blocks_loaded <= 0) {
+    return 0;
+  }
+  if (Work.line_index + delta > Work.line_max) {
+    // A full window gives up its first block and its lines.
+    const int given_up = Work.num_blocks_loaded == kWorkBlocks ? Work.line_cnt[0] : 0;
+    if (GetNewBlock(0) == 0) {
+      return 0;
+    }
+    Work.line_index -= given_up;
+  } else if (Work.line_index + delta < 0) {
+    if (GetNewBlock(1) == 0) {
+      return 0;
+    }
+    Work.line_index += Work.line_cnt[0];
+  }
+  Work.line_index += delta;
+  const unsigned int result = WorkRecalcCit();
+  if (result == 0) {
+    Work.line_index -= delta;
+  }
+  return result;
+}
+
+unsigned int WorkRecalcCit() {
+  if (!LineCitation(Work.line_index, &line_cit) || !IsWorkCitation(line_cit)) {
+    return 0;
+  }
+  Work.currcit = line_cit;
+  return 1;
+}
+
+unsigned int WorkGotoBeg() {
+  work_beg_found = 0;
+  const int lines = WindowLines();
+  InitCit(&Work.currcit);
+  for (int k = 0; k <= Work.line_max && k < lines; ++k) {
+    // The citation of lines 0 to k, one run further at each step.
+    ApplyRuns(k, k, &Work.currcit);
+    if (LevelNumber(Work.currcit[kLevelA].level_val) == Work.author_num &&
+        LevelNumber(Work.currcit[kLevelB].level_val) == Work.work_num) {
+      Work.line_index = k;
+      work_beg_found = 1;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+unsigned int WorkGotoCit(const char* cit_string) {
+  if (cit_string == nullptr || Work.num_blocks_loaded <= 0 || !FileReadable()) {
+    return 0;
+  }
+  ScratchCit wanted_scratch;
+  citation_t* wanted = wanted_scratch.get();
+  if (CitStrtoStruct(cit_string, wanted) != kCitStrOk) {
+    return 0;
+  }
+  std::snprintf((*wanted)[kLevelA].level_val, kCitLevLen, "%04d", Work.author_num);
+  std::snprintf((*wanted)[kLevelB].level_val, kCitLevLen, "%03d", Work.work_num);
+
+  std::uint8_t* table = CitationLoadFromIdt(IdtFile());
+  if (table == nullptr) {
+    return 0;
+  }
+  std::uint16_t found_block = 0;
+  const std::uint8_t* where = WhereisCit(table, wanted, &found_block);
+  TLGfree(table);
+  if (where == nullptr || found_block >= kCitNotWork) {
+    return 0;
+  }
+  int block = found_block;
+  if (block + 3 > Work.end_block) {
+    block = Work.end_block - 2;
+  }
+  block = std::max(block, 0);
+
+  // What a go-to that finds nothing gives back.
+  const int old_first_block = Work.curr_block - Work.num_blocks_loaded;
+  const int old_line_index = Work.line_index;
+  const int old_line_min = Work.line_min;
+  ScratchCit old_cit_scratch;
+  *old_cit_scratch.get() = Work.currcit;
+
+  Work.curr_block = block;
+  if (LoadBlocks() != 0) {
+    InitCit(&Work.currcit);
+    const int lines = WindowLines();
+    for (int k = 0; k <= Work.line_max && k < lines; ++k) {
+      ApplyRuns(k, k, &Work.currcit);
+      if (k >= Work.line_min && CompareCit(&Work.currcit, wanted) >= 0) {
+        Work.line_index = k;
+        return 1;
+      }
+    }
+  }
+  Work.curr_block = old_first_block;
+  LoadBlocks();
+  Work.line_index = old_line_index;
+  Work.line_min = old_line_min;
+  Work.currcit = *old_cit_scratch.get();
+  return 0;
+}
+
+int WorkLineIndex() { return Work.line_index; }
+
+const std::uint8_t* WorkTextLine(int index) {
+  if (index < 0 || index > kWorkMaxLines) {
+    return nullptr;
+  }
+  return Work.linestart[static_cast<std::size_t>(index)];
+}
+
+const std::uint8_t* WorkCitLine(int index) {
+  if (index < 0 || index > kWorkMaxLines) {
+    return nullptr;
+  }
+  return Work.citstart[static_cast<std::size_t>(index)];
+}
+
+int WorkNumLinesInBlock(int block_num) {
+  if (block_num < 0 || block_num >= kWorkBlocks) {
+    return 0;
+  }
+  return Work.line_cnt[static_cast<std::size_t>(block_num)];
+}
+
+void WorkChangeContext(int new_context) { Work.context = new_context; }
+
+citation_t* WorkCitStruct() { return &Work.currcit; }
+
+unsigned int WorkBegFound() {
+  const unsigned int found = work_beg_found;
+  work_beg_found = 0;
+  return found;
+}
+
+unsigned int WorkIsSearchMode() { return Work.is_search_mode; }
+
+unsigned int WorkIsOpen() { return Work.is_open; }
+
+// ---- The search of the open work.
+
+unsigned int SearchWork() {
+  curr_match = 0;
+  const int patterns = PTreePatternCount();
+  FreeMatchList();
+  for (;;) {
+    MATCHLIST* found = Find(ParseTree());
+    if (found != nullptr) {
+      match_list = found;
+      SortMatchList();
+      Work.line_index = match_list->matches[0].line;
+      WorkRecalcCit();
+      return 1;
+    }
+    // Several patterns move one block at a time, so that occurrences of
+    // different patterns in neighbouring blocks can still pair.
+    const unsigned int moved = patterns > 1 ? GetNewBlock(0) : LoadBlocks();
+    if (moved == 0) {
+      return 0;
+    }
+  }
+}
+
+MATCHLIST* Find(const TREENODE* ptree) {
+  if (ptree == nullptr) {
+    return nullptr;
+  }
+  if (ptree->type == kWordPattern || ptree->type == kStringPattern) {
+    return SearchText(ptree->elem.word, ptree->type);
+  }
+  MATCHLIST* right = Find(ptree->right);
+  MATCHLIST* left = Find(ptree->left);
+  switch (ptree->elem.oper) {
+    case '&':
+      return AndMatchList(left, right);
+    case '%':
+      return OrMatchList(left, right);
+    case '~':
+      return NotMatchList(left, right);
+    default:
+      FatalError(99, kModule, __LINE__);
+  }
+}
+
+MATCHLIST* SearchText(const char* tpattern, int str_type) {
+  if (tpattern == nullptr) {
+    return nullptr;
+  }
+  const auto* pattern = reinterpret_cast<const std::uint8_t*>(tpattern);
+  MATCHLIST* list = NewMatchList();
+  for (int i = 0; i < Work.num_blocks_loaded && list->count < kMaxMatches; ++i) {
+    const auto b = static_cast<std::size_t>(i);
+    std::uint8_t* const block = Work.buffers[b];
+    block[kWorkBlockSize - 1] = 0;
+    const std::uint8_t* const block_end = block + kWorkBlockSize;
+    const int first_line = Work.line_ptr[b];
+    const int last_line = first_line + Work.line_cnt[b] - 1;
+    // The line of the occurrences moves forward with them through the
+    // block's lines: the last line whose ID bytes start at or before the
+    // occurrence (the number of line starts before it, less one).
+    int line = first_line;
+    const std::uint8_t* scan = block;
+    while (list->count < kMaxMatches) {
+      const int remaining = static_cast<int>(block_end - scan);
+      if (remaining <= 0 || MatchPattern(pattern, scan, remaining) == nullptr) {
+        break;
+      }
+      const std::uint8_t* const begin = beg_of_patt;
+      const std::uint8_t* const end = end_of_patt;
+      while (line < last_line && Work.citstart[static_cast<std::size_t>(line + 1)] <= begin) {
+        ++line;
+      }
+      const bool counts = (str_type != kWordPattern || IsWholeWord(block, begin, end)) &&
+                          line <= Work.line_max && line >= Work.line_min;
+      if (counts) {
+        Append(list, MATCH{begin, end, line});
+      }
+      // Go on after the occurrence, and at least one byte further.
+      scan = std::max(end, begin + 1);
+      if (scan >= block_end) {
+        break;
+      }
+    }
+  }
+  return KeepIfAny(list);
+}
+
+void SortMatchList() {
+  if (match_list == nullptr) {
+    return;
+  }
+  const int count = match_list->count;
+  auto& m = match_list->matches;
+  int gap = 1;
+  while (gap * 3 <= count) {
+    gap *= 3;
+  }
+  for (; gap >= 1; gap /= 3) {
+    for (int i = gap; i < count; ++i) {
+      const MATCH moving = m[static_cast<std::size_t>(i)];
+      int j = i;
+      while (j >= gap && m[static_cast<std::size_t>(j - gap)].line > moving.line) {
+        m[static_cast<std::size_t>(j)] = m[static_cast<std::size_t>(j - gap)];
+        j -= gap;
+      }
+      m[static_cast<std::size_t>(j)] = moving;
+    }
+  }
+}
+
+MATCHLIST* AndMatchList(MATCHLIST* l1, MATCHLIST* l2) {
+  if (l1 == nullptr || l2 == nullptr) {
+    if (l1 != nullptr) TLGfree(l1);
+    if (l2 != nullptr) TLGfree(l2);
+    return nullptr;
+  }
+  auto partners = [](const MATCH& a, const MATCH& b) {
+    const int apart = a.line > b.line ? a.line - b.line : b.line - a.line;
+    return apart < Work.context;
+  };
+  // Each entry of l1 that has a partner, followed by those of its partners
+  // in l2 not yet taken, so that a list cut at kMaxMatches keeps pairs.
+  std::array<bool, kMaxMatches> taken2{};
+  MATCHLIST* both = NewMatchList();
+  for (int i = 0; i < l1->count && both->count < kMaxMatches; ++i) {
+    const MATCH& a = l1->matches[static_cast<std::size_t>(i)];
+    bool appended = false;
+    for (int j = 0; j < l2->count && both->count < kMaxMatches; ++j) {
+      const auto jb = static_cast<std::size_t>(j);
+      if (!partners(a, l2->matches[jb])) {
+        continue;
+      }
+      if (!appended) {
+        Append(both, a);
+        appended = true;
+      }
+      if (!taken2[jb] && both->count < kMaxMatches) {
+        Append(both, l2->matches[jb]);
+        taken2[jb] = true;
+      }
+    }
+  }
+  TLGfree(l1);
+  TLGfree(l2);
+  return KeepIfAny(both);
+}
+
+MATCHLIST* OrMatchList(MATCHLIST* l1, MATCHLIST* l2) {
+  if (l1 == nullptr) {
+    return l2;
+  }
+  if (l2 == nullptr) {
+    return l1;
+  }
+  for (int j = 0; j < l2->count && l1->count < kMaxMatches; ++j) {
+    Append(l1, l2->matches[static_cast<std::size_t>(j)]);
+  }
+  TLGfree(l2);
+  return l1;
+}
+
+MATCHLIST* NotMatchList(MATCHLIST* l1, MATCHLIST* l2) {
+  if (l2 != nullptr) {
+    TLGfree(l2);
+  }
+  return l1;
+}
+
+unsigned int NextMatch() {
+  unsigned int found = 0;
+  if (match_list != nullptr && curr_match < match_list->count - 1) {
+    ++curr_match;
+    Work.line_index = match_list->matches[static_cast<std::size_t>(curr_match)].line;
+    found = 1;
+  } else if (LoadBlocks() != 0) {
+    found = SearchWork();
+  }
+  if (found != 0) {
+    WorkRecalcCit();
+  }
+  return found;
+}
+
+const std::uint8_t* WorkMatchBegin(int n) {
+  if (n < 0 || n >= WorkMatchCount()) {
+    return nullptr;
+  }
+  return match_list->matches[static_cast<std::size_t>(n)].begin;
+}
+
+const std::uint8_t* WorkMatchEnd(int n) {
+  if (n < 0 || n >= WorkMatchCount()) {
+    return nullptr;
+  }
+  return match_list->matches[static_cast<std::size_t>(n)].end;
+}
+
+int WorkMatchCount() { return match_list != nullptr ? match_list->count : 0; }
