@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "corpus/atab.h"
 #include "corpus/file.h"
 #include "shell/intr.h"
 #include "shell/pelmar.h"
@@ -109,7 +110,7 @@ void Initialize() {
   canidt.reset();
 
   SwapCINX();
-  // MakeAtabIndex (the author table index) comes here with the author table.
+  MakeAtabIndex();
   // The printer set-up (SelectPrinter, PingPrinter, InitializePrinter) comes here with printing.
   noticeDown();
 }

@@ -55,6 +55,16 @@ class StartupTest : public ::testing::Test {
     for (const CorpusFile& f : kFiles) {
       WriteCorpusFile(f.name, std::vector<std::uint8_t>(f.size, 0x41));
     }
+    WriteCorpusFile("AUTHTAB.DIR", EmptyAuthorTable());
+  }
+
+  // An author table of the size start-up reads that lists no author.
+  static std::vector<std::uint8_t> EmptyAuthorTable() {
+    std::vector<std::uint8_t> table(26624, 0);
+    const char end_entry[] = "*END    ";
+    std::memcpy(table.data(), end_entry, 8);
+    table[8] = 0xFF;
+    return table;
   }
   void TearDown() override {
     fs::current_path(old_dir_);
@@ -150,6 +160,15 @@ TEST_F(StartupTest, TheNoticeNamesEveryFileUpToTheOneMissing) {
       },
       ::testing::ExitedWithCode(2), "^Fatal error number 2 in init at line 139\n$");
   EXPECT_EQ(ReadBytes(shown), ReadBytes(expected));
+}
+
+TEST_F(StartupTest, TheAuthorTableIsReadAfterTheSevenFiles) {
+  fs::remove(root_ / "cd" / "AUTHTAB.DIR");
+  EXPECT_EXIT(Initialize(), ::testing::ExitedWithCode(2),
+              "^Fatal error number 2 in atab at line 172\n$");
+  WriteCorpusFile("AUTHTAB.DIR", std::vector<std::uint8_t>(26623, 0xFF));
+  EXPECT_EXIT(Initialize(), ::testing::ExitedWithCode(1),
+              "^Could not read 26624 bytes in atab at line 173\n$");
 }
 
 TEST_F(StartupTest, AnUnmappedCdromDriveIsFatalError2) {
