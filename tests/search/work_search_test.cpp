@@ -1,0 +1,490 @@
+// The search of the open work: whole words and strings, the work's own
+// lines, and/or/not with a context, the 25-entry window lists, stepping
+// with NextMatch, the sort; end to end against a reading of the text file
+// done here, on a built corpus and on the sample corpus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "citation/citation.h"
+#include "corpus/author.h"
+#include "platform/dosfile.h"
+#include "search/ptree.h"
+#include "search/strsrch.h"
+#include "search/work.h"
+#include "search/work_fixture.h"
+#include "shell/tlgmem.h"
+
+namespace {
+
+using worktest::CurrentCit;
+using worktest::CurrentText;
+using worktest::MakeAuthor;
+using worktest::MakeWork;
+using worktest::WindowFirstBlock;
+using worktest::WorkCorpus;
+
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+Lines Numbered(const std::vector<std::string>& texts) {
+  Lines lines;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    lines.emplace_back(std::to_string(i + 1), texts[i]);
+  }
+  return lines;
+}
+
+// Filler text of about 60 characters that holds none of the searched
+// words.
+std::string Filler(int n) {
+  static const char* const kWords[] = {"TOU=", "E)N", "A)RXH=|", "H)=N", "O(", "TH=S", "PRO\\S"};
+  std::string text;
+  for (int i = 0; i < 9; ++i) {
+    text += kWords[(n + i * 3) % 7];
+    text += ' ';
+  }
+  return text;
+}
+
+// Author 9: work 1 ends with two lines holding QEO/S and shares its last
+// block with work 2, the whole-word cases; work 3 pairs words on lines.
+// Author 11: work 1 has MU/RIOI on every line over several blocks, work 2
+// has LO/GOS on every 37th line over several blocks.
+tlgbuild::Corpus SearchCorpus() {
+  tlgbuild::Corpus corpus;
+  std::vector<std::string> prior;
+  for (int i = 0; i < 20; ++i) prior.push_back(Filler(i) + "MO/NON");
+  prior.push_back("O( QEO/S E)/FH");
+  prior.push_back("QEO/S, E)/FH");
+  const std::vector<std::string> cases = {
+      "O( LO/GOS KAI\\ E)/RGON",     // 1 a word
+      "TI/ LE/GEIS, W)= LO/GOS, KAI\\",  // 2 before a comma
+      "TI/S O( LO/GOS?",           // 3 before a question mark, at the line's end
+      "LO/GOS: E)/FH",             // 4 at the line's start, before a colon
+      "*LO/GOS E)/FH",             // 5 a capital
+      "O( DIA/LOGOS E)/FH",        // 6 a letter before
+      "LO/GOSIN E)/FH",            // 7 a letter after
+      "TOU= LO/GOU",               // 8 another form
+      "*)/ANQRWPOS E)/FH",         // 9 a capital with its marks before it
+      "O( A)/NQRWPOS- E)/FH",      // 10 before a hyphen
+      "O( LO/GOS' E)/FH",          // 11 before an apostrophe
+      "O( LO/GOS. KAI\\",          // 12 before a full stop
+      "O( LO/GOS; KAI\\",          // 13 before a semicolon
+      "O( QEO/S E)/FH",            // 14 also on work 1's lines
+  };
+  const std::vector<std::string> pairs = {
+      "A)GAQO\\S KAI\\ KALO\\S",  // 1 both
+      "A)GAQO\\S MO/NON",         // 2
+      "KALO\\S MO/NON",           // 3
+      "OU)DE\\N",                 // 4
+      "OU)DE\\N",                 // 5
+      "KALO\\S",                  // 6
+  };
+  corpus.authors.push_back(MakeAuthor(9, "Quaerens",
+                                      {MakeWork(1, "Prior", {"line"}, Numbered(prior)),
+                                       MakeWork(2, "Quaerenda", {"line"}, Numbered(cases)),
+                                       MakeWork(3, "Paria", {"line"}, Numbered(pairs))}));
+  std::vector<std::string> many;
+  for (int i = 0; i < 1200; ++i) many.push_back(Filler(i) + "MU/RIOI");
+  std::vector<std::string> sparse;
+  for (int i = 0; i < 900; ++i) sparse.push_back(i % 37 == 5 ? "O( LO/GOS " + Filler(i) : Filler(i));
+  corpus.authors.push_back(MakeAuthor(11, "Multus",
+                                      {MakeWork(1, "Multa", {"line"}, Numbered(many)),
+                                       MakeWork(2, "Rara", {"line"}, Numbered(sparse))}));
+  return corpus;
+}
+
+class WorkSearch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { corpus_ = new WorkCorpus(SearchCorpus()); }
+  static void TearDownTestSuite() {
+    delete corpus_;
+    corpus_ = nullptr;
+  }
+  void SetUp() override {
+    searchtype = 0;
+    WorkChangeContext(1);
+  }
+
+  // Opens the work in search mode for the expression and steps through
+  // every match with NextMatch; answers the citations visited.
+  static std::vector<std::string> Visit(int author, int work, const char* expression) {
+    EXPECT_GT(Parse(expression), 0u) << expression;
+    std::vector<std::string> visited;
+    if (corpus_->Open(author, work, true) == 0) {
+      return visited;
+    }
+    do {
+      visited.push_back(CurrentCit());
+      if (visited.size() > 5000) break;
+    } while (NextMatch() != 0);
+    return visited;
+  }
+
+  static WorkCorpus* corpus_;
+};
+
+WorkCorpus* WorkSearch::corpus_ = nullptr;
+
+using Cits = std::vector<std::string>;
+
+TEST_F(WorkSearch, WordPatternsMatchWholeWordsOnlyAndStringPatternsAnywhere) {
+  EXPECT_EQ(Visit(9, 2, "LOGOS"), (Cits{"1", "2", "3", "4", "5", "12", "13"}));
+  EXPECT_EQ(Visit(9, 2, "<LOGOS>"), (Cits{"1", "2", "3", "4", "5", "6", "7", "11", "12", "13"}));
+  EXPECT_EQ(Visit(9, 2, "ANQRWPOS"), (Cits{"9", "10"}));
+  EXPECT_EQ(Visit(9, 2, "LO/GOS"), (Cits{"1", "2", "3", "4", "5", "12", "13"}));
+  EXPECT_EQ(Visit(9, 2, "LOGOU"), (Cits{"8"}));
+}
+
+TEST_F(WorkSearch, AMatchCoversTheWordAndTheMarksAfterIt) {
+  ASSERT_EQ(Visit(9, 2, "ANQRWPOS").size(), 2u);
+  ASSERT_EQ(WorkMatchCount(), 2);
+  auto matched = [](int n) {
+    return std::string(reinterpret_cast<const char*>(WorkMatchBegin(n)),
+                       reinterpret_cast<const char*>(WorkMatchEnd(n)));
+  };
+  EXPECT_EQ(matched(0), ")/ANQRWPOS");
+  EXPECT_EQ(matched(1), "A)/NQRWPOS");
+  EXPECT_EQ(WorkMatchBegin(2), nullptr);
+  EXPECT_EQ(WorkMatchEnd(-1), nullptr);
+}
+
+TEST_F(WorkSearch, TheOpenedWorkLandsOnItsFirstMatch) {
+  ASSERT_GT(Parse("LOGOS"), 0u);
+  ASSERT_EQ(corpus_->Open(9, 2, true), 1u);
+  EXPECT_EQ(WorkIsSearchMode(), 1u);
+  EXPECT_EQ(CurrentCit(), "1");
+  EXPECT_EQ(CurrentText(), "O( LO/GOS KAI\\ E)/RGON");
+  EXPECT_EQ(WorkMatchCount(), 7);
+}
+
+TEST_F(WorkSearch, TheSharedBlockLinesOfThePreviousWorkDoNotCount) {
+  ASSERT_EQ(corpus_->Layout(9, 2).start_block, corpus_->Layout(9, 1).end_block);
+  EXPECT_EQ(Visit(9, 2, "QEOS"), (Cits{"14"}));
+  EXPECT_EQ(Visit(9, 1, "QEOS"), (Cits{"21", "22"}));
+  // A word of work 1 only: work 2 has no match.
+  EXPECT_EQ(Visit(9, 2, "MONON"), Cits{});
+  EXPECT_EQ(WorkIsOpen(), 0u);
+  EXPECT_EQ(WorkMatchCount(), 0);
+}
+
+TEST_F(WorkSearch, AndPairsMatchesWithinTheContext) {
+  WorkChangeContext(1);
+  EXPECT_EQ(Visit(9, 3, "AGAQOS & KALOS"), (Cits{"1", "1"}));
+  WorkChangeContext(2);
+  EXPECT_EQ(Visit(9, 3, "AGAQOS & KALOS"), (Cits{"1", "1", "2", "3"}));
+  // No pair in the work: no match.
+  WorkChangeContext(1);
+  EXPECT_EQ(Visit(9, 3, "AGAQOS & OUDEN"), Cits{});
+  EXPECT_EQ(WorkMatchCount(), 0);
+  EXPECT_EQ(Visit(9, 3, "KALOS & OUDEN"), Cits{});
+  WorkChangeContext(2);
+  EXPECT_EQ(Visit(9, 3, "KALOS & OUDEN"), (Cits{"3", "4", "5", "6"}));
+}
+
+TEST_F(WorkSearch, OrListsBothInLineOrderAndNotKeepsTheFirst) {
+  EXPECT_EQ(Visit(9, 3, "AGAQOS % KALOS"), (Cits{"1", "1", "2", "3", "6"}));
+  EXPECT_EQ(Visit(9, 3, "KALOS % AGAQOS"), (Cits{"1", "1", "2", "3", "6"}));
+  // The sort moves only entries of greater lines: of the two on line 1,
+  // KALOS (first in the list) stays first.
+  ASSERT_EQ(WorkMatchCount(), 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(WorkMatchBegin(0)), 4), "KALO");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(WorkMatchBegin(1)), 4), "A)GA");
+  EXPECT_EQ(Visit(9, 3, "AGAQOS ~ KALOS"), (Cits{"1", "2"}));
+  EXPECT_EQ(Visit(9, 3, "AGAQOS ~ OUDEN"), (Cits{"1", "2"}));
+}
+
+TEST_F(WorkSearch, AWindowGivesAtMost25MatchesAndTheSearchGoesOnInTheNextBlocks) {
+  const auto& layout = corpus_->Layout(11, 1);
+  ASSERT_GE(layout.end_block, layout.start_block + 6);
+  ASSERT_GT(Parse("MURIOI"), 0u);
+  ASSERT_EQ(corpus_->Open(11, 1, true), 1u);
+  EXPECT_EQ(WorkMatchCount(), 25);
+  std::vector<int> visited;
+  std::vector<int> window_of_visit;
+  do {
+    visited.push_back(std::stoi(CurrentCit()));
+    window_of_visit.push_back(WindowFirstBlock());
+    EXPECT_NE(CurrentText().find("MU/RIOI"), std::string::npos);
+  } while (NextMatch() != 0 && visited.size() < 1000);
+  // Windows of three blocks from the work's first: each gives its first 25
+  // occurrences.
+  const int windows = static_cast<int>(layout.end_block - layout.start_block) / 3 + 1;
+  ASSERT_EQ(visited.size(), static_cast<std::size_t>(25 * windows));
+  for (int w = 0; w < windows; ++w) {
+    const auto at = static_cast<std::size_t>(w * 25);
+    EXPECT_EQ(window_of_visit[at], static_cast<int>(layout.start_block) + 3 * w);
+    for (std::size_t i = at + 1; i < at + 25; ++i) {
+      EXPECT_EQ(visited[i], visited[i - 1] + 1);
+    }
+    if (w > 0) {
+      EXPECT_GT(visited[at], visited[at - 1] + 25) << "the rest of the window is passed over";
+    }
+  }
+  EXPECT_EQ(visited.front(), 1);
+  EXPECT_EQ(NextMatch(), 0u);
+}
+
+TEST_F(WorkSearch, WorkMatchCountIsZeroBeforeAnySearch) {
+  ASSERT_EQ(corpus_->Open(9, 2, false), 1u);
+  EXPECT_EQ(WorkMatchCount(), 0);
+  EXPECT_EQ(WorkMatchBegin(0), nullptr);
+}
+
+// ---- The sort and the combinations on lists made here.
+
+MATCHLIST* ListOf(const std::vector<int>& lines, const std::uint8_t* base) {
+  auto* list = static_cast<MATCHLIST*>(TLGmalloc(sizeof(MATCHLIST)));
+  for (const int line : lines) {
+    list->matches[static_cast<std::size_t>(list->count)] =
+        MATCH{base + list->count, base + list->count + 1, line};
+    ++list->count;
+  }
+  return list;
+}
+
+std::vector<int> LinesOf(const MATCHLIST* list) {
+  std::vector<int> lines;
+  for (int i = 0; list != nullptr && i < list->count; ++i) {
+    lines.push_back(list->matches[static_cast<std::size_t>(i)].line);
+  }
+  return lines;
+}
+
+TEST(MatchLists, AndKeepsEachPairedEntryOnceAndAtMost25) {
+  static const std::uint8_t a[32] = {};
+  static const std::uint8_t b[32] = {};
+  WorkChangeContext(1);
+  MATCHLIST* both = AndMatchList(ListOf({1, 4, 4, 9}, a), ListOf({4, 2, 9, 9}, b));
+  ASSERT_NE(both, nullptr);
+  // Each entry of the first list with a partner, then its partners.
+  EXPECT_EQ(LinesOf(both), (std::vector<int>{4, 4, 4, 9, 9, 9}));
+  EXPECT_EQ(both->matches[0].begin, a + 1);
+  EXPECT_EQ(both->matches[1].begin, b + 0);
+  TLGfree(both);
+  WorkChangeContext(2);
+  both = AndMatchList(ListOf({1, 5}, a), ListOf({2, 7}, b));
+  EXPECT_EQ(LinesOf(both), (std::vector<int>{1, 2}));
+  TLGfree(both);
+  EXPECT_EQ(AndMatchList(ListOf({1}, a), ListOf({3}, b)), nullptr);
+  EXPECT_EQ(AndMatchList(ListOf({1}, a), nullptr), nullptr);
+  EXPECT_EQ(AndMatchList(nullptr, ListOf({1}, b)), nullptr);
+  // Every one of 25 and 25 entries on one line pairs; 25 are kept.
+  both = AndMatchList(ListOf(std::vector<int>(25, 3), a), ListOf(std::vector<int>(25, 3), b));
+  ASSERT_NE(both, nullptr);
+  EXPECT_EQ(both->count, 25);
+  TLGfree(both);
+}
+
+TEST(MatchLists, OrAppendsUpTo25AndNotKeepsTheFirst) {
+  static const std::uint8_t a[32] = {};
+  MATCHLIST* either = OrMatchList(ListOf({5, 6}, a), ListOf({1}, a));
+  EXPECT_EQ(LinesOf(either), (std::vector<int>{5, 6, 1}));
+  TLGfree(either);
+  either = OrMatchList(ListOf(std::vector<int>(20, 1), a), ListOf(std::vector<int>(20, 2), a));
+  EXPECT_EQ(either->count, 25);
+  TLGfree(either);
+  MATCHLIST* only = ListOf({2}, a);
+  EXPECT_EQ(OrMatchList(nullptr, only), only);
+  EXPECT_EQ(OrMatchList(only, nullptr), only);
+  EXPECT_EQ(OrMatchList(nullptr, nullptr), nullptr);
+  EXPECT_EQ(NotMatchList(only, ListOf({1}, a)), only);
+  EXPECT_EQ(NotMatchList(nullptr, ListOf({1}, a)), nullptr);
+  TLGfree(only);
+}
+
+TEST(MatchLists, FindOfAnUnknownOperatorIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TREENODE node{};
+  node.type = kOperatorNode;
+  node.elem.oper = '#';
+  EXPECT_EXIT(Find(&node), ::testing::ExitedWithCode(99), "Fatal error number 99 in work at line");
+  EXPECT_EQ(Find(nullptr), nullptr);
+}
+
+// ---- End to end: the matches NextMatch visits against a reading of the
+// author's text file done here.
+
+struct RefLine {
+  int block;
+  std::string cit;   // levels v to z, dotted
+  int work;          // level b as a number
+  std::string text;  // up to the next ID byte
+};
+
+std::string DottedLow(const citation_t& cit) {
+  std::string dotted;
+  for (int level = kLevelV; level <= kLevelZ; ++level) {
+    const char* val = cit[static_cast<std::size_t>(level)].level_val;
+    if (val[0] == '\0') continue;
+    if (!dotted.empty()) dotted += '.';
+    dotted += val;
+  }
+  return dotted;
+}
+
+std::vector<RefLine> ReadText(const std::filesystem::path& file) {
+  std::vector<RefLine> lines;
+  FILE* in = std::fopen(file.string().c_str(), "rb");
+  if (in == nullptr) return lines;
+  std::vector<std::uint8_t> block(8193, 0);
+  for (int n = 0; std::fread(block.data(), 1, 8192, in) == 8192; ++n) {
+    block[8191] = 0;
+    citation_t cit{};
+    const std::uint8_t* p = block.data();
+    while (*p != 0) {
+      p = DecodeBinCitBuf(p, &cit);
+      const std::uint8_t* text = p;
+      while (*p != 0 && *p < 0x80) ++p;
+      lines.push_back(RefLine{n, DottedLow(cit), std::atoi(cit[kLevelB].level_val),
+                              std::string(reinterpret_cast<const char*>(text),
+                                          reinterpret_cast<const char*>(p))});
+    }
+  }
+  std::fclose(in);
+  return lines;
+}
+
+bool IsMark(char c) { return std::strchr(")(/\\=+|", c) != nullptr && c != '\0'; }
+
+// The whole-word occurrences of a pattern of plain letters in a line's
+// text, every diacritical mark ignored.
+int CountWords(const std::string& text, const std::string& word) {
+  int count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != word[0]) continue;
+    std::size_t p = i;
+    std::size_t w = 0;
+    while (w < word.size() && p < text.size()) {
+      if (text[p] == word[w]) {
+        ++w;
+        ++p;
+      } else if (w > 0 && IsMark(text[p])) {
+        ++p;
+      } else {
+        break;
+      }
+    }
+    if (w < word.size()) continue;
+    while (p < text.size() && IsMark(text[p])) ++p;
+    std::size_t b = i;
+    while (b > 0 && IsMark(text[b - 1])) --b;
+    const char before = b == 0 ? ' ' : text[b - 1];
+    const char after = p == text.size() ? ' ' : text[p];
+    if ((before == ' ' || before == '*') && std::strchr(" .;,-:?", after) != nullptr) {
+      ++count;
+    }
+    i = p - 1;
+  }
+  return count;
+}
+
+// What NextMatch visits in a work of a single-pattern search: windows of
+// three blocks from the work's first, each with its first 25 occurrences
+// on the work's lines.
+std::vector<std::string> ExpectedVisits(const std::vector<RefLine>& lines, int work,
+                                        int start_block, int end_block, const std::string& word) {
+  std::vector<std::string> visits;
+  for (int first = start_block; first <= end_block; first += 3) {
+    int taken = 0;
+    for (const RefLine& line : lines) {
+      if (line.block < first || line.block > std::min(first + 2, end_block) || line.work != work) {
+        continue;
+      }
+      for (int n = CountWords(line.text, word); n > 0 && taken < 25; --n, ++taken) {
+        visits.push_back(line.cit);
+      }
+    }
+  }
+  return visits;
+}
+
+struct WorkRange {
+  int number;
+  int start_block;
+  int end_block;  // the next work's first block, -1 for the last
+};
+
+// The works of an ID table on the corpus drive (a DOS name).
+std::vector<WorkRange> WorksOf(const char* idt_name, int last_block) {
+  std::vector<WorkRange> works;
+  auto file = plat::dos::File::open(idt_name, plat::dos::Mode::ReadBinary);
+  std::uint8_t* table = CitationLoadFromIdt(file.get());
+  if (table == nullptr) return works;
+  citation_t cit{};
+  const std::uint8_t* p = FindNextTypeCodeinBuf(table, kRecNewWork);
+  while (p != nullptr) {
+    std::uint16_t len = 0;
+    std::uint16_t loc = 0;
+    DecodeNewAuthWork(p, &len, &loc, &cit);
+    if (!works.empty()) works.back().end_block = loc;
+    works.push_back(WorkRange{std::atoi(cit[kLevelB].level_val), loc, last_block});
+    if (len == 0) break;
+    p = FindNextTypeCodeinBuf(p + len, kRecNewWork);
+  }
+  TLGfree(table);
+  return works;
+}
+
+// Every work of every author on the corpus drive: NextMatch visits the
+// expected citations in order, on lines that hold the word.
+int CheckEveryWork(const std::filesystem::path& dir, const std::string& word) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    int author = 0;
+    if (std::sscanf(name.c_str(), "TLG%4d.TXT", &author) != 1 || name.size() != 11) continue;
+    const std::vector<RefLine> lines = ReadText(entry.path());
+    if (lines.empty()) continue;
+    const int last_block = lines.back().block;
+    char idt[20];
+    std::snprintf(idt, sizeof idt, "D:TLG%04d.IDT", author);
+    for (const WorkRange& work : WorksOf(idt, last_block)) {
+      SCOPED_TRACE(name + " work " + std::to_string(work.number) + " " + word);
+      const int end = work.end_block;
+      const std::vector<std::string> expected =
+          ExpectedVisits(lines, work.number, work.start_block, end, word);
+      EXPECT_GT(Parse(word.c_str()), 0u);
+      NewAuthor(author);
+      std::vector<std::string> visited;
+      if (NewWork(TextFile(), "work", author, work.number, work.start_block, end, 1) != 0) {
+        do {
+          visited.push_back(CurrentCit());
+          EXPECT_GT(CountWords(CurrentText(), word), 0) << CurrentText();
+        } while (NextMatch() != 0 && visited.size() < 100000);
+      }
+      EXPECT_EQ(visited, expected);
+      ++checked;
+    }
+  }
+  return checked;
+}
+
+TEST_F(WorkSearch, NextMatchVisitsEveryMatchOfEveryWorkInLineOrder) {
+  EXPECT_EQ(CheckEveryWork(corpus_->dir(), "LOGOS"), 5);
+  EXPECT_EQ(CheckEveryWork(corpus_->dir(), "MURIOI"), 5);
+  // The sparse work visits each of its lines with the word once.
+  std::vector<std::string> every_37th;
+  for (int i = 5; i < 900; i += 37) every_37th.push_back(std::to_string(i + 1));
+  EXPECT_EQ(Visit(11, 2, "LOGOS"), every_37th);
+}
+
+TEST(SampleCorpus, NextMatchVisitsEveryMatchOfEveryWorkInLineOrder) {
+  const std::filesystem::path dir = std::filesystem::path(PELMAR_BINARY_DIR) / "samples" / "corpus";
+  if (!std::filesystem::exists(dir / "AUTHTAB.DIR")) {
+    GTEST_SKIP() << "no sample corpus at " << dir << " (target sample_corpus)";
+  }
+  const WorkCorpus drive(dir);
+  searchtype = 0;
+  for (const char* word : {"KAI", "DE", "LOGOS", "QEOS"}) {
+    EXPECT_GT(CheckEveryWork(dir, word), 0);
+  }
+}
+
+}  // namespace
