@@ -41,34 +41,35 @@ inline bool renewing() {
   return renew != nullptr && std::string(renew) == "1";
 }
 
-// `dir` is the golden folder in the source tree, `name` the file's stem.
-inline testing::AssertionResult ScreenMatches(const std::filesystem::path& dir,
-                                              const std::string& name) {
+namespace detail {
+
+// Compares `pixels` (one byte 0 or 1 a pixel, as snapshot() gives them)
+// with the golden file; `save` writes the same pixels as a PNG.
+template <class Save>
+testing::AssertionResult PixelsMatch(const std::filesystem::path& dir, const std::string& name,
+                                     const std::vector<std::uint8_t>& pixels, Save save) {
   namespace fs = std::filesystem;
   const fs::path golden_file = dir / (name + ".png");
   if (renewing()) {
     fs::create_directories(dir);
-    if (!plat::gfx::savePng(golden_file.string().c_str())) {
-      return testing::AssertionFailure() << "cannot write " << golden_file;
-    }
+    if (!save(golden_file)) return testing::AssertionFailure() << "cannot write " << golden_file;
     return testing::AssertionSuccess() << "renewed " << golden_file;
   }
-  const auto screen = plat::gfx::snapshot();
   const auto expected = readPng(golden_file);
-  std::size_t first_difference = screen.size();
-  if (expected.size() == screen.size()) {
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-      if (screen[i] != expected[i]) {
+  std::size_t first_difference = pixels.size();
+  if (expected.size() == pixels.size()) {
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if (pixels[i] != expected[i]) {
         first_difference = i;
         break;
       }
     }
-    if (first_difference == screen.size()) return testing::AssertionSuccess();
+    if (first_difference == pixels.size()) return testing::AssertionSuccess();
   }
   const fs::path failures = fs::path(PELMAR_BINARY_DIR) / "golden-failures" / name;
   fs::create_directories(failures);
   const fs::path actual = failures / "actual.png";
-  plat::gfx::savePng(actual.string().c_str());
+  save(actual);
   std::error_code ignored;
   fs::copy_file(golden_file, failures / "expected.png", fs::copy_options::overwrite_existing,
                 ignored);
@@ -82,6 +83,30 @@ inline testing::AssertionResult ScreenMatches(const std::filesystem::path& dir,
   }
   return failure << "; see " << actual << " beside expected.png"
                  << " (PELMAR_RENEW_GOLDEN=1 renews it)";
+}
+
+}  // namespace detail
+
+// The screen now. `dir` is the golden folder in the source tree, `name`
+// the file's stem.
+inline testing::AssertionResult ScreenMatches(const std::filesystem::path& dir,
+                                              const std::string& name) {
+  return detail::PixelsMatch(dir, name, plat::gfx::snapshot(), [](const std::filesystem::path& to) {
+    return plat::gfx::savePng(to.string().c_str());
+  });
+}
+
+// A screenshot a key script took (its `shot` item) while the program waited
+// for a key.
+inline testing::AssertionResult ShotMatches(const std::filesystem::path& dir, const std::string& name,
+                                            const std::filesystem::path& shot) {
+  const auto pixels = readPng(shot);
+  if (pixels.empty()) return testing::AssertionFailure() << "no screenshot " << shot;
+  return detail::PixelsMatch(dir, name, pixels, [&](const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::copy_file(shot, to, std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+  });
 }
 
 }  // namespace golden
