@@ -34,8 +34,8 @@ std::string g_second;         // its second most frequent word
 int Blocks() { return static_cast<int>(g_work.end_block - g_work.start_block + 1); }
 
 unsigned int Open(bool search) {
-  return NewWork(TextFile(), "work", g_work.author, g_work.work, static_cast<int>(g_work.start_block),
-                 g_end_block, search ? 1 : 0);
+  return NewWork(TextFile(), "work", g_work.author, g_work.work,
+                 static_cast<int>(g_work.start_block), g_end_block, search ? 1 : 0);
 }
 
 void BM_SearchWorkNoMatch(benchmark::State& state) {
@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
   const int author = report.layout.front().author;
   for (std::size_t i = 0; i < report.layout.size(); ++i) {
     const tlgbuild::WorkLayout& w = report.layout[i];
-    if (w.author == author && w.end_block - w.start_block >= g_work.end_block - g_work.start_block) {
+    if (w.author == author &&
+        w.end_block - w.start_block >= g_work.end_block - g_work.start_block) {
       g_work = w;
       const bool next_same = i + 1 < report.layout.size() && report.layout[i + 1].author == author;
       g_end_block = next_same ? static_cast<int>(report.layout[i + 1].start_block) : -1;

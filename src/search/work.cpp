@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "citation/citation.h"
 #include "corpus/author.h"
@@ -70,7 +71,7 @@ int LevelNumber(const char* val) {
 }
 
 bool IsWorkCitation(const citation_t& cit) {
-  return LevelNumber(cit[kLevelB].level_val) == Work.work_num;
+  return LevelNumber(&cit[kLevelB].level_val[0]) == Work.work_num;
 }
 
 // The number of lines the window's index holds.
@@ -217,8 +218,8 @@ bool IsWholeWord(const std::uint8_t* block, const std::uint8_t* begin, const std
 
 }  // namespace
 
-unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int wnum,
-                     int sblock, int eblock, unsigned int is_search) {
+unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int wnum, int sblock,
+                     int eblock, unsigned int is_search) {
   if (first_work != 0) {
     for (std::uint8_t*& buffer : Work.buffers) {
       buffer = static_cast<std::uint8_t*>(TLGmalloc(kWorkBlockSize));
@@ -242,7 +243,7 @@ unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int
   Work.start_block = sblock;
   Work.curr_block = sblock;
   Work.end_block = eblock < 0 ? Work.num_blocks_in_work - 1 : eblock;
-  std::snprintf(Work.name, sizeof Work.name, "%s", name != nullptr ? name : "");
+  std::snprintf(Work.name.data(), Work.name.size(), "%s", name != nullptr ? name : "");
   Work.author_num = anum;
   Work.work_num = wnum;
   Work.is_search_mode = is_search;
@@ -289,8 +290,8 @@ void MakeLineIndex(int num_blocks) {
       continue;
     }
     const auto at = static_cast<std::size_t>(lines);
-    const int count = IndexBlock(Work.buffers[b], &Work.linestart[at], &Work.citstart[at],
-                                 kWorkMaxLines - lines);
+    const int count =
+        IndexBlock(Work.buffers[b], &Work.linestart[at], &Work.citstart[at], kWorkMaxLines - lines);
     if (count > kWorkMaxLines - lines) {
       FatalError(99, kModule, __LINE__);
     }
@@ -399,8 +400,8 @@ unsigned int WorkGotoBeg() {
   for (int k = 0; k <= Work.line_max && k < lines; ++k) {
     // The citation of lines 0 to k, one run further at each step.
     ApplyRuns(k, k, &Work.currcit);
-    if (LevelNumber(Work.currcit[kLevelA].level_val) == Work.author_num &&
-        LevelNumber(Work.currcit[kLevelB].level_val) == Work.work_num) {
+    if (LevelNumber(&Work.currcit[kLevelA].level_val[0]) == Work.author_num &&
+        LevelNumber(&Work.currcit[kLevelB].level_val[0]) == Work.work_num) {
       Work.line_index = k;
       work_beg_found = 1;
       return 1;
@@ -418,8 +419,8 @@ unsigned int WorkGotoCit(const char* cit_string) {
   if (CitStrtoStruct(cit_string, wanted) != kCitStrOk) {
     return 0;
   }
-  std::snprintf((*wanted)[kLevelA].level_val, kCitLevLen, "%04d", Work.author_num);
-  std::snprintf((*wanted)[kLevelB].level_val, kCitLevLen, "%03d", Work.work_num);
+  std::snprintf(&(*wanted)[kLevelA].level_val[0], kCitLevLen, "%04d", Work.author_num);
+  std::snprintf(&(*wanted)[kLevelB].level_val[0], kCitLevLen, "%03d", Work.work_num);
 
   std::uint8_t* table = CitationLoadFromIdt(IdtFile());
   if (table == nullptr) {
@@ -571,7 +572,7 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
       }
       const std::uint8_t* const begin = beg_of_patt;
       const std::uint8_t* const end = end_of_patt;
-      while (line < last_line && Work.citstart[static_cast<std::size_t>(line + 1)] <= begin) {
+      while (line < last_line && Work.citstart[static_cast<std::size_t>(line) + 1] <= begin) {
         ++line;
       }
       const bool counts = (str_type != kWordPattern || IsWholeWord(block, begin, end)) &&
@@ -700,3 +701,26 @@ const std::uint8_t* WorkMatchEnd(int n) {
 }
 
 int WorkMatchCount() { return match_list != nullptr ? match_list->count : 0; }
+
+unsigned int WorkMatchContains(const std::uint8_t* position) {
+  if (match_list == nullptr || position == nullptr) {
+    return 0;
+  }
+  // Pointers into different buffers are ordered by std::less only.
+  const std::less<const std::uint8_t*> before;
+  auto inside = [&](const std::uint8_t* p, const std::uint8_t* lo, const std::uint8_t* hi) {
+    return !before(p, lo) && before(p, hi);
+  };
+  for (const std::uint8_t* buffer : Work.buffers) {
+    if (buffer == nullptr || !inside(position, buffer, buffer + kWorkBlockSize)) {
+      continue;
+    }
+    for (int i = 0; i < match_list->count; ++i) {
+      const MATCH& m = match_list->matches[static_cast<std::size_t>(i)];
+      if (inside(m.begin, buffer, buffer + kWorkBlockSize) && inside(position, m.begin, m.end)) {
+        return 1;
+      }
+    }
+  }
+  return 0;
+}

@@ -52,21 +52,21 @@ struct WORK {
   unsigned int is_open;         // 1 while a work is open (in search mode: with a match)
   unsigned int is_search_mode;  // 1 when opened to show the matches of the expression
   plat::dos::File* text_file;   // the author's text file; belongs to the author module
-  char name[kWorkNameSize];
+  std::array<char, kWorkNameSize> name;
   int author_num;
   int work_num;
-  int start_block;  // first block of the work
-  int end_block;    // last block of the work
-  int curr_block;   // the block after the window: the next to read forward
+  int start_block;         // first block of the work
+  int end_block;           // last block of the work
+  int curr_block;          // the block after the window: the next to read forward
   int num_blocks_loaded;   // blocks in the window, 0 to 3
   int num_blocks_in_work;  // whole blocks in the text file
   std::array<std::uint8_t*, kWorkBlocks> buffers;  // the window, first block first
   std::array<int, kWorkBlocks> line_cnt;           // lines of each window block
   std::array<int, kWorkBlocks> line_ptr;           // number of each block's first line
-  int line_index;  // the current line
-  int line_max;    // the window's last line that belongs to the work
-  int line_min;    // the work's first line right after opening; 0 after later loads
-  int context;     // lines of context around a line for saving and printing
+  int line_index;                                  // the current line
+  int line_max;  // the window's last line that belongs to the work
+  int line_min;  // the work's first line right after opening; 0 after later loads
+  int context;   // lines of context around a line for saving and printing
   // For each line of the window its first text byte and its first ID byte.
   // The entries after the window's last line are null; the extra entry keeps
   // a null after a full index.
@@ -83,8 +83,8 @@ extern WORK Work;
 // the current line is the first match of the current expression tree
 // instead, found in this window or a later one. Answers is_open: 0 when the
 // work has no text (or, in search mode, no match).
-unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int wnum,
-                     int sblock, int eblock, unsigned int is_search);
+unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int wnum, int sblock,
+                     int eblock, unsigned int is_search);
 // Loads up to three blocks from curr_block on (never past end_block) as the
 // window and indexes them. 0 when the work has no block left there.
 unsigned int LoadBlocks();
@@ -165,3 +165,7 @@ const std::uint8_t* WorkMatchBegin(int n);
 const std::uint8_t* WorkMatchEnd(int n);
 // The number of entries of the current list, 0 when there is none.
 int WorkMatchCount();
+// 1 when the text position lies inside an entry of the current list: every
+// entry is tested (a line's entries are sorted by line only, not by
+// position), and only against positions in the same window buffer.
+unsigned int WorkMatchContains(const std::uint8_t* position);

@@ -20,9 +20,9 @@
 
 namespace worktest {
 
-inline tlgbuild::SourceWork MakeWork(int number, std::string title,
-                                     std::vector<std::string> levels,
-                                     const std::vector<std::pair<std::string, std::string>>& lines) {
+inline tlgbuild::SourceWork MakeWork(
+    int number, std::string title, std::vector<std::string> levels,
+    const std::vector<std::pair<std::string, std::string>>& lines) {
   tlgbuild::SourceWork work;
   work.number = number;
   work.title = std::move(title);
@@ -82,8 +82,9 @@ class WorkCorpus {
   // work does.
   unsigned int Open(int author, int work, bool search = false) const {
     NewAuthor(author);
-    return NewWork(TextFile(), "work", author, work, static_cast<int>(Layout(author, work).start_block),
-                   EndBlock(author, work), search ? 1 : 0);
+    return NewWork(TextFile(), "work", author, work,
+                   static_cast<int>(Layout(author, work).start_block), EndBlock(author, work),
+                   search ? 1 : 0);
   }
 
  private:

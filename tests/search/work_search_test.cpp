@@ -63,20 +63,20 @@ tlgbuild::Corpus SearchCorpus() {
   prior.push_back("O( QEO/S E)/FH");
   prior.push_back("QEO/S, E)/FH");
   const std::vector<std::string> cases = {
-      "O( LO/GOS KAI\\ E)/RGON",     // 1 a word
+      "O( LO/GOS KAI\\ E)/RGON",         // 1 a word
       "TI/ LE/GEIS, W)= LO/GOS, KAI\\",  // 2 before a comma
-      "TI/S O( LO/GOS?",           // 3 before a question mark, at the line's end
-      "LO/GOS: E)/FH",             // 4 at the line's start, before a colon
-      "*LO/GOS E)/FH",             // 5 a capital
-      "O( DIA/LOGOS E)/FH",        // 6 a letter before
-      "LO/GOSIN E)/FH",            // 7 a letter after
-      "TOU= LO/GOU",               // 8 another form
-      "*)/ANQRWPOS E)/FH",         // 9 a capital with its marks before it
-      "O( A)/NQRWPOS- E)/FH",      // 10 before a hyphen
-      "O( LO/GOS' E)/FH",          // 11 before an apostrophe
-      "O( LO/GOS. KAI\\",          // 12 before a full stop
-      "O( LO/GOS; KAI\\",          // 13 before a semicolon
-      "O( QEO/S E)/FH",            // 14 also on work 1's lines
+      "TI/S O( LO/GOS?",                 // 3 before a question mark, at the line's end
+      "LO/GOS: E)/FH",                   // 4 at the line's start, before a colon
+      "*LO/GOS E)/FH",                   // 5 a capital
+      "O( DIA/LOGOS E)/FH",              // 6 a letter before
+      "LO/GOSIN E)/FH",                  // 7 a letter after
+      "TOU= LO/GOU",                     // 8 another form
+      "*)/ANQRWPOS E)/FH",               // 9 a capital with its marks before it
+      "O( A)/NQRWPOS- E)/FH",            // 10 before a hyphen
+      "O( LO/GOS' E)/FH",                // 11 before an apostrophe
+      "O( LO/GOS. KAI\\",                // 12 before a full stop
+      "O( LO/GOS; KAI\\",                // 13 before a semicolon
+      "O( QEO/S E)/FH",                  // 14 also on work 1's lines
   };
   const std::vector<std::string> pairs = {
       "A)GAQO\\S KAI\\ KALO\\S",  // 1 both
@@ -93,7 +93,8 @@ tlgbuild::Corpus SearchCorpus() {
   std::vector<std::string> many;
   for (int i = 0; i < 1200; ++i) many.push_back(Filler(i) + "MU/RIOI");
   std::vector<std::string> sparse;
-  for (int i = 0; i < 900; ++i) sparse.push_back(i % 37 == 5 ? "O( LO/GOS " + Filler(i) : Filler(i));
+  for (int i = 0; i < 900; ++i)
+    sparse.push_back(i % 37 == 5 ? "O( LO/GOS " + Filler(i) : Filler(i));
   corpus.authors.push_back(MakeAuthor(11, "Multus",
                                       {MakeWork(1, "Multa", {"line"}, Numbered(many)),
                                        MakeWork(2, "Rara", {"line"}, Numbered(sparse))}));
@@ -153,6 +154,26 @@ TEST_F(WorkSearch, AMatchCoversTheWordAndTheMarksAfterIt) {
   EXPECT_EQ(matched(1), "A)/NQRWPOS");
   EXPECT_EQ(WorkMatchBegin(2), nullptr);
   EXPECT_EQ(WorkMatchEnd(-1), nullptr);
+  // The positions a highlight asks about.
+  const std::uint8_t* first = WorkMatchBegin(0);
+  EXPECT_EQ(WorkMatchContains(first), 1u);
+  EXPECT_EQ(WorkMatchContains(WorkMatchEnd(0) - 1), 1u);
+  EXPECT_EQ(WorkMatchContains(first - 1), 0u) << "the capital mark";
+  EXPECT_EQ(WorkMatchContains(WorkMatchEnd(0)), 0u);
+  EXPECT_EQ(WorkMatchContains(nullptr), 0u);
+}
+
+TEST_F(WorkSearch, EveryEntryOfALineIsHighlighted) {
+  // On line 1 KALOS stands after AGAQOS, but the or-list holds KALOS first.
+  ASSERT_EQ(Visit(9, 3, "KALOS % AGAQOS").size(), 5u);
+  const std::uint8_t* line = WorkTextLine(Work.line_min);
+  ASSERT_EQ(std::string(reinterpret_cast<const char*>(line), 8), "A)GAQO\\S");
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(WorkMatchContains(line + i), 1u) << i;
+  }
+  EXPECT_EQ(WorkMatchContains(line + 8), 0u) << "the blank";
+  EXPECT_EQ(WorkMatchContains(line + 9), 0u) << "KAI";
+  EXPECT_EQ(WorkMatchContains(line + 14), 1u) << "KALOS";
 }
 
 TEST_F(WorkSearch, TheOpenedWorkLandsOnItsFirstMatch) {
@@ -342,9 +363,9 @@ std::vector<RefLine> ReadText(const std::filesystem::path& file) {
       p = DecodeBinCitBuf(p, &cit);
       const std::uint8_t* text = p;
       while (*p != 0 && *p < 0x80) ++p;
-      lines.push_back(RefLine{n, DottedLow(cit), std::atoi(cit[kLevelB].level_val),
-                              std::string(reinterpret_cast<const char*>(text),
-                                          reinterpret_cast<const char*>(p))});
+      lines.push_back(RefLine{
+          n, DottedLow(cit), std::atoi(cit[kLevelB].level_val),
+          std::string(reinterpret_cast<const char*>(text), reinterpret_cast<const char*>(p))});
     }
   }
   std::fclose(in);

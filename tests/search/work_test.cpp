@@ -61,12 +61,11 @@ Lines NumberedLines(int count, int seed) {
 
 tlgbuild::Corpus TextCorpus() {
   tlgbuild::Corpus corpus;
-  corpus.authors.push_back(MakeAuthor(
-      7, "Testus",
-      {MakeWork(1, "Longa", {"book", "line"}, BookLines()),
-       MakeWork(2, "Brevis", {"line"}, NumberedLines(10, 1000)),
-       MakeWork(3, "Unica", {"line"}, {{"1", "MONH\\ GRAMMH/"}}),
-       MakeWork(4, "Post", {"line"}, NumberedLines(5, 2000))}));
+  corpus.authors.push_back(MakeAuthor(7, "Testus",
+                                      {MakeWork(1, "Longa", {"book", "line"}, BookLines()),
+                                       MakeWork(2, "Brevis", {"line"}, NumberedLines(10, 1000)),
+                                       MakeWork(3, "Unica", {"line"}, {{"1", "MONH\\ GRAMMH/"}}),
+                                       MakeWork(4, "Post", {"line"}, NumberedLines(5, 2000))}));
   return corpus;
 }
 
@@ -238,9 +237,9 @@ TEST_F(WorkText, GoToCitationInsideTheWork) {
   };
   // The first line of each later book lies in a section beyond the first
   // window; the last line is followed by another work in its block.
-  const Case cases[] = {{"1.1", "1.1"},   {"1.150", "1.150"}, {"2.1", "2.1"},
-                        {"3.1", "3.1"},   {"2.300", "2.300"}, {"3.299", "3.299"},
-                        {"3.300", "3.300"}, {"2", "1.2"},     {"3.", "3.1"}};
+  const Case cases[] = {{"1.1", "1.1"},     {"1.150", "1.150"}, {"2.1", "2.1"},
+                        {"3.1", "3.1"},     {"2.300", "2.300"}, {"3.299", "3.299"},
+                        {"3.300", "3.300"}, {"2", "1.2"},       {"3.", "3.1"}};
   ASSERT_EQ(corpus_->Open(7, 1), 1u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
