@@ -20,6 +20,7 @@
 #include "search/work.h"
 #include "search/work_fixture.h"
 #include "shell/tlgmem.h"
+#include "tlgbuild/synth.h"
 
 namespace {
 
@@ -375,8 +376,10 @@ std::vector<RefLine> ReadText(const std::filesystem::path& file) {
 bool IsMark(char c) { return std::strchr(")(/\\=+|", c) != nullptr && c != '\0'; }
 
 // The whole-word occurrences of a pattern of plain letters in a line's
-// text, every diacritical mark ignored.
+// text, every diacritical mark ignored; in a pattern of one or two letters
+// only after its last letter, as the matcher's plain short search does.
 int CountWords(const std::string& text, const std::string& word) {
+  const bool marks_between = word.size() > 2;
   int count = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != word[0]) continue;
@@ -386,7 +389,7 @@ int CountWords(const std::string& text, const std::string& word) {
       if (text[p] == word[w]) {
         ++w;
         ++p;
-      } else if (w > 0 && IsMark(text[p])) {
+      } else if (w > 0 && marks_between && IsMark(text[p])) {
         ++p;
       } else {
         break;
@@ -494,6 +497,53 @@ TEST_F(WorkSearch, NextMatchVisitsEveryMatchOfEveryWorkInLineOrder) {
   std::vector<std::string> every_37th;
   for (int i = 5; i < 900; i += 37) every_37th.push_back(std::to_string(i + 1));
   EXPECT_EQ(Visit(11, 2, "LOGOS"), every_37th);
+}
+
+// The most frequent words of a text file's lines, marks dropped.
+std::vector<std::string> FrequentWords(const std::filesystem::path& text_file, std::size_t count) {
+  std::map<std::string, int> counts;
+  for (const RefLine& line : ReadText(text_file)) {
+    std::string word;
+    for (const char c : line.text + " ") {
+      if (c >= 'A' && c <= 'Z') {
+        word += c;
+      } else if (!IsMark(c)) {
+        if (word.size() >= 2) ++counts[word];
+        word.clear();
+      }
+    }
+  }
+  std::vector<std::pair<int, std::string>> by_count;
+  for (const auto& [word, n] : counts) by_count.emplace_back(-n, word);
+  std::sort(by_count.begin(), by_count.end());
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < by_count.size() && i < count; ++i)
+    words.push_back(by_count[i].second);
+  return words;
+}
+
+TEST(SyntheticCorpus, NextMatchVisitsEveryMatchOfEveryWorkInLineOrder) {
+  const std::filesystem::path dir = tlgbuild::MakeTempDir("pelmar_work_synth");
+  tlgbuild::SynthOptions options;
+  options.seed = 5;
+  options.authors = 3;
+  options.works = 9;
+  options.mean_lines = 500;
+  options.vocabulary = 400;
+  const tlgbuild::BuildReport report = tlgbuild::BuildSyntheticCorpus(options, dir);
+  {
+    const WorkCorpus drive(dir);
+    searchtype = 0;
+    char name[16];
+    std::snprintf(name, sizeof name, "TLG%04d.TXT", report.layout.front().author);
+    const std::vector<std::string> words = FrequentWords(dir / name, 40);
+    ASSERT_EQ(words.size(), 40u);
+    // Frequent words fill windows past 25; rarer ones leave windows empty.
+    for (const std::size_t i : {0u, 1u, 5u, 20u, 39u}) {
+      EXPECT_EQ(CheckEveryWork(dir, words[i]), 9);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SampleCorpus, NextMatchVisitsEveryMatchOfEveryWorkInLineOrder) {
