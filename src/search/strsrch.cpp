@@ -20,17 +20,34 @@ bool InSet(const char* set, std::uint8_t c) {
   return c != 0 && set != nullptr && std::strchr(set, c) != nullptr;
 }
 
-// The plain search of one- and two-character patterns: exact, over the
-// NUL-terminated text.
+// The plain search of one- and two-character patterns over the
+// NUL-terminated text. Like the skip-table search, it finds the pattern's
+// characters other than ignore-set characters with only ignore-set
+// characters between them, so that EN finds E)N and WN finds W(=N; and the
+// occurrence takes in the ignore-set characters just before its first
+// letter, as it does there.
 const std::uint8_t* ShortSearch(const std::uint8_t* pattern, std::size_t len,
                                 const std::uint8_t* text, const char* ignore_set) {
+  std::array<std::uint8_t, 2> work{};
+  std::size_t work_len = 0;
+  for (std::size_t i = 0; i < len; ++i) {
+    if (!InSet(ignore_set, pattern[i])) work[work_len++] = pattern[i];
+  }
+  if (work_len == 0) return nullptr;
   for (const std::uint8_t* p = text; *p != 0; ++p) {
-    if (p[0] != pattern[0] || (len == 2 && p[1] != pattern[1])) continue;
-    const std::uint8_t* end = p + len;
+    if (*p != work[0]) continue;
+    const std::uint8_t* end = p + 1;
+    if (work_len == 2) {
+      while (InSet(ignore_set, *end)) ++end;
+      if (*end != work[1]) continue;
+      ++end;
+    }
     while (InSet(ignore_set, *end)) ++end;
-    beg_of_patt = p;
+    const std::uint8_t* begin = p;
+    while (begin > text && InSet(ignore_set, begin[-1])) --begin;
+    beg_of_patt = begin;
     end_of_patt = end;
-    return p;
+    return begin;
   }
   return nullptr;
 }

@@ -376,10 +376,9 @@ std::vector<RefLine> ReadText(const std::filesystem::path& file) {
 bool IsMark(char c) { return std::strchr(")(/\\=+|", c) != nullptr && c != '\0'; }
 
 // The whole-word occurrences of a pattern of plain letters in a line's
-// text, every diacritical mark ignored; in a pattern of one or two letters
-// only after its last letter, as the matcher's plain short search does.
+// text, every diacritical mark ignored.
 int CountWords(const std::string& text, const std::string& word) {
-  const bool marks_between = word.size() > 2;
+  const bool marks_between = true;
   int count = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != word[0]) continue;
