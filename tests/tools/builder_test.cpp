@@ -305,6 +305,25 @@ TEST(Builder, BlocksOfShortLinesStayWithinTheLineIndex) {
   EXPECT_GE(r.blocks_by_author.at(1), 6u);
 }
 
+TEST(Builder, AnEmptyLineStaysALineOfItsOwn) {
+  // Without a text byte the next line's ID bytes would follow this line's
+  // directly, and a reader would take the two lines for one.
+  const tlgbuild::Corpus source = tlgbuild::ParseSourceText(
+      "author 7 Testus\n"
+      "work 1 Prima\n"
+      "level line\n"
+      "canon Prima\n"
+      "canon\n"
+      "canon   after an empty canon line\n"
+      "1\tLO/GOS\n"
+      "2\t\n"
+      "3\tKAI\\\n");
+  const TempCorpus corpus(source);
+  const check::Report r = check::CheckCorpus(corpus.dir(), &source);
+  EXPECT_THAT(r.problems, IsEmpty());  // three lines, and the canon's three
+  EXPECT_EQ(r.lines, 3u);
+}
+
 TEST(Builder, SameSourceSameBytes) {
   const TempCorpus one(VarietyCorpus());
   const TempCorpus two(VarietyCorpus());
@@ -350,6 +369,9 @@ TEST(Builder, RefusesFaultySources) {
       {"author 1\n", "needs a name"},
       {"author 1 A\nwork 1 B\nlevel a\nlevel b\nlevel c\nlevel d\nlevel e\nlevel f\n1.1.1.1.1.1\tA\n",
        "1 to 5 citation levels"},
+      {"author 1 A\nwork 1 B\nlevel a\nlevel b\nlevel c\nlevel d\nlevel e\n" + std::string(19, 'a') + "." +
+           std::string(19, 'b') + "." + std::string(19, 'c') + "." + std::string(19, 'd') + ".1\tA\n",
+       "its full form takes 93 characters (at most 79)"},
   };
   for (const Case& c : cases) {
     try {

@@ -732,7 +732,10 @@ std::vector<std::string> CanonRecord(const Bytes& idt, const std::vector<TextLin
     const bool same = y == "a" ? (!c.val[6].empty() && c.val[6][0] == 'a')
                                : Decimal(c.val[6]) == Decimal(y) && IsDigit(c.val[6][0]);
     if (!same || Decimal(c.val[5]) != x) break;
-    out.push_back(lines[k].text);
+    // The collector drops one trailing blank.
+    std::string text = lines[k].text;
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    out.push_back(text);
   }
   return out;
 }
@@ -916,7 +919,9 @@ Report CheckCorpus(const std::filesystem::path& dir, const tlgbuild::Corpus* sou
             problems.push_back(wwhere + ": line " + std::to_string(li) + " decodes as " + CitText(mine[li]->cit) +
                                ", the source has " + sw.lines[li].citation);
           }
-          if (mine[li]->text != sw.lines[li].text) problems.push_back(wwhere + ": line " + sw.lines[li].citation + " text differs");
+          // An empty line is written as one blank, so that it stays a line.
+          const std::string& expected_text = sw.lines[li].text.empty() ? " " : sw.lines[li].text;
+          if (mine[li]->text != expected_text) problems.push_back(wwhere + ": line " + sw.lines[li].citation + " text differs");
         }
       }
     }

@@ -36,6 +36,10 @@ Bytes TextFileWriter::RunFor(const CitationValues& values, CitationValues& view,
 }
 
 std::uint32_t TextFileWriter::AddLine(const CitationValues& values, std::string_view text) {
+  // A reader ends a line's ID bytes at its first text byte: without one,
+  // the next line's ID bytes would run on from this line's and the two
+  // lines would read as one.
+  if (text.empty()) text = " ";
   for (int attempt = 0; attempt < 2; ++attempt) {
     const bool block_start = lines_in_block_ == 0;
     CitationValues view = view_;

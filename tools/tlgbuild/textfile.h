@@ -29,7 +29,8 @@ class TextFileWriter {
   // Appends one line whose citation is `values` (levels a and b set, the
   // levels from the work's top level down to z set, the others empty).
   // Returns the block that holds it. Every block's first line states the
-  // whole citation, so that a reader can decode any block on its own.
+  // whole citation, so that a reader can decode any block on its own. An
+  // empty text is written as one blank, so that the line stays a line.
   std::uint32_t AddLine(const CitationValues& values, std::string_view text);
   // Closes the last block; returns the number of blocks written.
   std::uint32_t Finish();

@@ -85,6 +85,18 @@ CitationValues ParseCitation(const SourceLine& line, int top) {
     Fail(line.origin, "citation '" + line.citation + "' has " + std::to_string(field) +
                           " fields; the work has " + std::to_string(depth) + " levels");
   }
+  // The full form that is saved and printed: the author's four digits, the
+  // work's three, then every lower level (0 where empty), each with its
+  // full stop.
+  std::size_t full = 5 + 4;
+  for (int level = kLevelC; level < kLevelCount; ++level) {
+    full += std::max<std::size_t>(values[static_cast<std::size_t>(level)].size(), 1) + 1;
+  }
+  if (full > kMaxFullCitation) {
+    Fail(line.origin, "citation '" + line.citation + "' is too long: its full form takes " +
+                          std::to_string(full) + " characters (at most " +
+                          std::to_string(kMaxFullCitation) + ")");
+  }
   return values;
 }
 

@@ -20,6 +20,9 @@ inline constexpr std::size_t kCanonIdtSize = 2048;
 inline constexpr std::size_t kMaxTextLine = 250;
 inline constexpr std::size_t kMaxCanonLine = 99;
 inline constexpr std::size_t kMaxLevelValue = 19;
+// The full dotted form of a line's citation (0012.001.0.0.0.0.1.5.) as it
+// is saved and printed.
+inline constexpr std::size_t kMaxFullCitation = 79;
 
 struct BuildOptions {
   // Every n-th choice of a byte form takes another form that gives the same
