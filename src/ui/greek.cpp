@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 
@@ -45,38 +44,6 @@ char combined(char breathing, char accent) {
     if (accent == '\\') return '}';
   }
   return 0;
-}
-
-// The window buffer of the open work that holds `p`, or -1.
-int windowBufferOf(const std::uint8_t* p) {
-  const std::less<const std::uint8_t*> before;
-  for (std::size_t i = 0; i < Work.buffers.size(); ++i) {
-    const std::uint8_t* block = Work.buffers[i];
-    if (block != nullptr && !before(p, block) && before(p, block + kWorkBlockSize)) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
-
-// True when `position` lies inside an entry of the open work's current match
-// list. Every entry is tested (the list is sorted by line only, so a later
-// entry may begin earlier on the same line), and a position is compared
-// only with entries in its own window buffer.
-bool InsideCurrentMatch(const char* position) {
-  const int count = WorkMatchCount();
-  if (count == 0) return false;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(position);
-  const int buffer = windowBufferOf(p);
-  if (buffer < 0) return false;
-  const std::less<const std::uint8_t*> before;
-  for (int i = 0; i < count; ++i) {
-    const std::uint8_t* begin = WorkMatchBegin(i);
-    const std::uint8_t* end = WorkMatchEnd(i);
-    if (begin == nullptr || end == nullptr || windowBufferOf(begin) != buffer) continue;
-    if (!before(p, begin) && before(p, end)) return true;
-  }
-  return false;
 }
 
 // Latin text never runs past the end of a text line.
@@ -134,7 +101,11 @@ bool AddToBetaLetter(char c, BETALETTER* blp) {
 const char* GetBetaLetter(const char* buffer, BETALETTER* blp) {
   *blp = empty_betaletter;
   if (buffer == nullptr || endsText(*buffer)) return buffer;
-  if (InsideCurrentMatch(buffer)) blp->attrib = kGlyphInverted;
+  // Every entry of the current match list is tested, within the window
+  // buffer that holds the letter.
+  if (WorkMatchContains(reinterpret_cast<const std::uint8_t*>(buffer)) != 0) {
+    blp->attrib = kGlyphInverted;
+  }
 
   const char* p = buffer;
   const char first = *p;
