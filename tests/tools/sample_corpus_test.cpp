@@ -43,7 +43,8 @@ TEST(SampleCorpus, BuildsAndReadsBackAsItsSources) {
       }
     }
   }
-  EXPECT_TRUE(depths.count(2) && depths.count(3)) << "citations of two and three levels";
+  EXPECT_TRUE(depths.count(1) && depths.count(2) && *depths.rbegin() >= 3)
+      << "citations of one, two and three or more levels";
   EXPECT_TRUE(lettered) << "a Stephanus page with a letter";
   EXPECT_TRUE(capital_breathing && subscript && punctuation);
 }
