@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "commands/callback.h"
+#include "commands/mainscreen.h"
 #include "platform/host.h"
 #include "shell/intr.h"
+#include "ui/entry.h"
 #include "ui/notice.h"
 #include "ui/win.h"
 #if __has_include("corpus/init.h")
@@ -41,6 +44,13 @@ int PelmarMain(int argc, char** argv) {
   plat::setBreakHandler(CatchSignal);
   ClockSetup();
   initWin();
+  BindFunctionKeys();
+  CreateMainScreen();
+  // The context and the save file are applied by SetNewContext and
+  // SetSaveFile once the text and saving commands are part of the program.
+  EntrySetValue(context_entry, "1");
+  EntrySetValue(sfile_entry, "plmrsave.btx");
+  EntrySelect(word_entry);
 #ifdef PELMAR_HAVE_INITIALIZE
   if (interface_test != 1) Initialize();
 #else
@@ -53,7 +63,7 @@ int ExitProc() {
   const bool yes = makeNotice("Do you really want to quit", 1, 2) != 0;
   noticeDown();
   if (!yes) return 1;
-  // Releasing the lists of the current selection joins here with the selection state.
+  FreeAll();
   ExitProgram(0);
 }
 

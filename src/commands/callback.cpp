@@ -1,0 +1,88 @@
+// CALLBACK: the selection state, the Find menu and FreeAll.
+#include "commands/callback.h"
+
+#include "commands/mainscreen.h"
+#include "commands/makelist.h"
+#include "corpus/awlst.h"
+#include "corpus/wlist.h"
+#include "search/strsrch.h"
+#include "shell/pelmar.h"
+#include "shell/tlgmem.h"
+#include "ui/button.h"
+#include "ui/entry.h"
+#include "ui/list.h"
+
+std::uint16_t word_is_set = 0;
+std::uint16_t work_is_set = 0;
+std::uint16_t work_is_open = 0;
+std::uint16_t text_search = 0;
+std::uint16_t save_mode = 3;
+
+char** match_list = nullptr;
+std::uint16_t* sn_list = nullptr;
+std::array<char*, kMaxAuthorNames + 1> author_list{};
+std::int16_t auth_index = 0;
+std::array<char*, kMaxWorkTitles + 1> work_list{};
+std::array<std::int16_t, kMaxWorkTitles> block_list{};
+std::array<std::int16_t, kMaxWorkTitles> work_nums{};
+std::array<char*, kMaxWorkTitles + 1> filter_wlist{};
+std::array<std::int16_t, kMaxWorkTitles> filter_blist{};
+std::array<std::int16_t, kMaxWorkTitles> filter_elist{};
+std::array<std::int16_t, kMaxWorkTitles> filter_wnums{};
+std::int16_t num_f_works = 0;
+std::int16_t work_index = 0;
+
+const char* const smlist[2] = {"Ignore Diacriticals", "Include Diacriticals"};
+
+void GetWordList(std::int16_t selection_num, const char* /*selection*/) {
+  switch (selection_num) {
+    case WORKS:
+    case WORDLIST:
+    case ALLTEXT:
+    case AUTHORS:
+      // FindWorksWithPattern, WordListOption, FindAllMatchesInText and
+      // FindApproxAuthors join here with the search commands.
+      break;
+    case DIGNORE: {
+      const int type = ChangeIgnoreSet();
+      ChangeListItem(ButtonListHandle(HandleRecord<Button>(search_button)), DIGNORE,
+                     smlist[type == 1 ? 1 : 0]);
+      break;
+    }
+    default:
+      FatalError(99, "callback", __LINE__);
+  }
+}
+
+namespace {
+
+// Entries' lists and texts are changed only once the main screen exists.
+void emptyEntry(Handle entry, bool clear_text) {
+  if (entry == nullptr) return;
+  EntrySetList(entry, nullptr, 0);
+  if (clear_text) EntrySetValue(entry, "");
+}
+
+}  // namespace
+
+void FreeAll() {
+  FreeWordList();
+  if (match_list != nullptr) {
+    TLGfree(match_list);
+    match_list = nullptr;
+    emptyEntry(word_entry, false);
+  }
+  if (work_list[0] != nullptr) {
+    freeNameList(work_list);
+    emptyEntry(work_entry, true);
+    work_list[0] = nullptr;
+    // The filtered titles were those of work_list.
+    filter_wlist[0] = nullptr;
+  }
+  if (author_list[0] != nullptr) {
+    freeNameList(author_list);
+    emptyEntry(author_entry, true);
+    author_list[0] = nullptr;
+  }
+  FreeAWList();
+}

@@ -1,0 +1,65 @@
+// CALLBACK: the selection state the commands share (which pattern, author
+// and work are chosen, whether a work's text is open, whether opened works
+// are searched), the Find menu's dispatcher with the diacriticals switch,
+// and FreeAll, which releases the lists of a selection.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Items of the Find menu.
+enum menu_opts { WORKS = 0, WORDLIST = 1, ALLTEXT = 2, AUTHORS = 3, DIGNORE = 4 };
+// Items of the Text menu.
+enum text_opts { OPENCURR = 0, OPENNEXT = 1, SEARCHCURR = 2, GOTOCIT = 3, SETCONTEXT = 4 };
+
+// Room of the name lists: names and their null terminator.
+inline constexpr int kMaxAuthorNames = 849;
+inline constexpr int kMaxWorkTitles = 403;
+
+// Flags of the selection.
+extern std::uint16_t word_is_set;   // a pattern or word is chosen whose matches are walked
+extern std::uint16_t work_is_set;   // a current work is chosen (work lists built, work_index set)
+extern std::uint16_t work_is_open;  // the current work's text was loaded by the last open
+extern std::uint16_t text_search;   // works are opened in search mode
+// What the save trigger does: 3 the current citation, 4 all matches, 5 the
+// canon information; 3 at start and after every save.
+extern std::uint16_t save_mode;
+
+// The texts of the words of the last word-list search, ended by a null
+// pointer; the Pattern entry's pick list. The texts belong to the word list.
+extern char** match_list;
+// The work serial-number list of the last pattern.
+extern std::uint16_t* sn_list;
+// One name per author of the current author/work list, ended by a null
+// pointer; the Author entry's pick list.
+extern std::array<char*, kMaxAuthorNames + 1> author_list;
+extern std::int16_t auth_index;
+// The titles of all works of the current author, ended by a null pointer,
+// with each work's first block and number.
+extern std::array<char*, kMaxWorkTitles + 1> work_list;
+extern std::array<std::int16_t, kMaxWorkTitles> block_list;
+extern std::array<std::int16_t, kMaxWorkTitles> work_nums;
+// The current author's works that are in the author/work list: titles
+// (those of work_list, not copies), ended by a null pointer; the Work
+// entry's pick list. With their first and last blocks and numbers.
+extern std::array<char*, kMaxWorkTitles + 1> filter_wlist;
+extern std::array<std::int16_t, kMaxWorkTitles> filter_blist;
+extern std::array<std::int16_t, kMaxWorkTitles> filter_elist;
+extern std::array<std::int16_t, kMaxWorkTitles> filter_wnums;
+extern std::int16_t num_f_works;
+extern std::int16_t work_index;
+
+// The Find menu's item texts for the two diacriticals modes: entry 0 for
+// search type 0 (all marks ignored), entry 1 for type 1.
+extern const char* const smlist[2];
+
+// The Find menu's procedure. Items 0 to 3 run the search commands; item 4
+// switches the diacriticals mode and renames itself. Any other item number
+// is fatal (99).
+void GetWordList(std::int16_t selection_num, const char* selection);
+
+// Releases the lists of the current selection: the word list's words, the
+// Pattern entry's pick list (the entry keeps its text), the work titles and
+// author names with their entries' lists and texts, and the author/work
+// list. The flags stay as they are.
+void FreeAll();

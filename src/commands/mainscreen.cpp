@@ -1,0 +1,118 @@
+// The main screen.
+#include "commands/mainscreen.h"
+
+#include <array>
+
+#include "commands/callback.h"
+#include "shell/pelmar.h"
+#include "ui/button.h"
+#include "ui/entry.h"
+#include "ui/txtwin.h"
+
+Handle help_button = nullptr;
+Handle search_button = nullptr;
+Handle text_button = nullptr;
+Handle info_button = nullptr;
+Handle print_button = nullptr;
+Handle quit_button = nullptr;
+Handle word_entry = nullptr;
+Handle author_entry = nullptr;
+Handle work_entry = nullptr;
+Handle cit_entry = nullptr;
+Handle context_entry = nullptr;
+Handle sfile_entry = nullptr;
+Handle txtwin = nullptr;
+Handle version_label = nullptr;
+
+namespace {
+
+// The commands of F1 to F9, in key order: WordListOption,
+// FindWorksWithPattern, FindApproxAuthors, GetTextForWord, SetNextWork,
+// GotoNextMatch, GoToCitation, PrintThisCit and SaveCurrentCit. A key whose
+// command is not part of the program yet stays unbound.
+constexpr std::array<FuncKeyProc, 9> kFunctionKeyCommands = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+// Procedures of the menus, entries and triggers that are not part of the
+// program yet: HelpCallback, TextListCallback, Information and
+// OutputCallback for the menus; SetWord, SetAuthor and SetWork for the
+// pick lists of the Pattern, Author and Work entries; SetNewContext and
+// SaveTextTrigger for the floating entries. Until then they are none, and
+// choosing such an item only takes its list down.
+constexpr ItemProc kHelpCallback = nullptr;
+constexpr ItemProc kTextListCallback = nullptr;
+constexpr ItemProc kInformation = nullptr;
+constexpr ItemProc kOutputCallback = nullptr;
+constexpr ItemProc kSetWord = nullptr;
+constexpr ItemProc kSetAuthor = nullptr;
+constexpr ItemProc kSetWork = nullptr;
+constexpr TriggerProc kSetNewContext = nullptr;
+constexpr TriggerProc kSaveTextTrigger = nullptr;
+
+}  // namespace
+
+void BindFunctionKeys() {
+  for (std::size_t key = 0; key < kFunctionKeyCommands.size(); ++key) {
+    if (kFunctionKeyCommands[key] != nullptr) {
+      BindFuncKey(static_cast<int>(key), kFunctionKeyCommands[key]);
+    }
+  }
+}
+
+void CreateMainScreen() {
+  help_button = createOb(nullptr, ButtonObject,
+                         {W_X, 1, W_Y, 1, B_LABEL, "[H]elp", W_ALTKEY, 'H', B_PROC, nullptr, L_TYPE, 1,
+                          L_ITEMS, "Keyboard", "Patterns", "Commands", nullptr,  //
+                          L_PROC, kHelpCallback, END_LIST});
+  search_button = createOb(nullptr, ButtonObject,
+                           {W_X, 60, W_Y, 1, B_LABEL, "[F]ind", W_ALTKEY, 'F', B_PROC, nullptr,
+                            L_TYPE, 1, L_ITEMS,  //
+                            "Works that contain pattern [F2]", "Pattern in word list       [F1]",
+                            "All Matches in All Text", "Authors                    [F3]",
+                            smlist[0], nullptr,  //
+                            L_PROC, GetWordList, END_LIST});
+  text_button = createOb(nullptr, ButtonObject,
+                         {W_X, 119, W_Y, 1, B_LABEL, "[T]ext", W_ALTKEY, 'T', B_PROC, nullptr,
+                          L_ITEMS,  //
+                          "Get current work      [F4]", "Get next work in list [F5]", "Search",
+                          "Go To Citation        [F7]", "Set Context          Alt-N", nullptr,  //
+                          L_PROC, kTextListCallback, END_LIST});
+  info_button = createOb(nullptr, ButtonObject,
+                         {W_X, 178, W_Y, 1, B_LABEL, "[I]nfo", W_ALTKEY, 'I', B_PROC, nullptr, L_TYPE,
+                          1, L_ITEMS, "Canon Info", "Citation Info", nullptr,  //
+                          L_PROC, kInformation, END_LIST});
+  print_button = createOb(nullptr, ButtonObject,
+                          {W_X, 237, W_Y, 1, B_LABEL, "[O]utput", W_ALTKEY, 'O', B_PROC, nullptr,
+                           L_TYPE, 1, L_ITEMS,  //
+                           "Print Current Citation [F8]", "Print All Matches",
+                           "Print Canon Information", "Save Current Citation  [F9]",
+                           "Save All Matches", "Save Canon Info", nullptr,  //
+                           L_PROC, kOutputCallback, END_LIST});
+  quit_button = createOb(nullptr, ButtonObject,
+                         {W_X, 312, W_Y, 1, B_LABEL, "[Q]uit", W_ALTKEY, 'Q', B_PROC, ExitProc,
+                          END_LIST});
+  version_label = createOb(nullptr, ButtonObject,
+                           {W_X, 371, W_Y, 1, B_LABEL, "[      Pelmar Version 1.1       ]", END_LIST});
+  word_entry = createOb(nullptr, EntryObject,
+                        {W_X, 1, W_Y, 15, B_LABEL, "[P]attern", W_ALTKEY, 'P', B_PROC, nullptr,
+                         L_PROC, kSetWord, L_TYPE, 0, E_WIDTH, 25, E_TYPE, 0, END_LIST});
+  author_entry = createOb(nullptr, EntryObject,
+                          {W_X, 312, W_Y, 15, B_LABEL, "[A]uthor", W_ALTKEY, 'A', B_PROC, nullptr,
+                           L_PROC, kSetAuthor, E_WIDTH, 27, E_TYPE, 1, END_LIST});
+  work_entry = createOb(nullptr, EntryObject,
+                        {W_X, 1, W_Y, 33, B_LABEL, "[W]ork", W_ALTKEY, 'W', B_PROC, nullptr, L_PROC,
+                         kSetWork, E_WIDTH, 36, E_TYPE, 1, END_LIST});
+  cit_entry = createOb(nullptr, EntryObject,
+                       {W_X, 389, W_Y, 33, B_LABEL, "[C]it.", W_ALTKEY, 'C', B_PROC, nullptr, L_PROC,
+                        nullptr, E_WIDTH, 20, E_TYPE, 1, END_LIST});
+  context_entry = createOb(nullptr, EntryObject,
+                           {W_X, 200, W_Y, 80, B_LABEL, "Co[n]text", W_ALTKEY, 'N', B_PROC, nullptr,
+                            L_PROC, nullptr, E_WIDTH, 15, E_VISIBLE, 0, E_FIXED, 0, E_TRIGGER,
+                            kSetNewContext, E_TYPE, 2, END_LIST});
+  sfile_entry = createOb(nullptr, EntryObject,
+                         {W_X, 100, W_Y, 80, B_LABEL, "[S]ave Filename", W_ALTKEY, 'S', B_PROC,
+                          nullptr, L_PROC, nullptr, E_WIDTH, 30, E_VISIBLE, 0, E_FIXED, 0,
+                          E_TRIGGER, kSaveTextTrigger, E_TYPE, 1, END_LIST});
+  txtwin = createOb(nullptr, TxtWinObject, {W_X, 1, W_Y, 51, T_COLUMNS, 70, T_ROWS, 11, END_LIST});
+}
