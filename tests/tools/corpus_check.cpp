@@ -47,7 +47,13 @@ std::string Increment(const std::string& v) {
 }
 
 void ResetLower(Cit& c, int level) {
-  for (int i = level + 1; i < 8; ++i) c.val[static_cast<std::size_t>(i)] = level >= 3 ? "1" : "";
+  // clear and push_back rather than assigning a literal: GCC 12 warns,
+  // wrongly, of overlapping copies in the inlined assignment.
+  for (int i = level + 1; i < 8; ++i) {
+    std::string& v = c.val[static_cast<std::size_t>(i)];
+    v.clear();
+    if (level >= 3) v.push_back('1');
+  }
 }
 
 int CheckCit(const Cit& c) {

@@ -63,7 +63,13 @@ bool StrUpdate(std::string& value, char c) {
 }
 
 void ResetBelow(CitationValues& cit, int level) {
-  for (int i = level + 1; i < kLevelCount; ++i) cit[i] = level >= kLevelV ? "1" : "";
+  // Below a lower level every level starts again at 1; below a, b or c they
+  // are empty. Written as clear and push_back: assigning a literal here
+  // makes GCC 12 warn, wrongly, of overlapping copies.
+  for (int i = level + 1; i < kLevelCount; ++i) {
+    cit[i].clear();
+    if (level >= kLevelV) cit[i].push_back('1');
+  }
 }
 
 }  // namespace tlgbuild
