@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -197,18 +198,24 @@ std::string GetStrField(int row, const char* defstr, int len) {
   return std::string(buffer.data());
 }
 
-int SelectStrH(int row, const char* const options[], const char* const option_desc[],
-               int option_cnt) {
-  const int t = option_cnt * 15;
-  if (option_cnt < 1 || vi.screenwidth < t) return -1;
-  con::textattr(vi.attribute);
-  FullWindow();
-  auto column = [t](int i) { return t / 2 + 15 * i; };
-  for (int i = 0; i < option_cnt; ++i) PutAt(column(i), row, options[i], vi.attribute);
+namespace {
+
+// The key loop of a menu of options laid out by `place` (the column and
+// row of option i): the back and forward arrows move the reverse-video bar
+// round the options, with the description of the marked option at
+// `desc_row`; Enter answers the marked option, Escape -1.
+template <class Place>
+int PickOption(const char* const options[], const char* const option_desc[], int option_cnt,
+               int desc_row, int back_scan, int forward_scan, Place place) {
+  const auto show = [&](int i, unsigned char attribute) {
+    const auto [x, y] = place(i);
+    PutAt(x, y, options[i], attribute);
+  };
+  for (int i = 0; i < option_cnt; ++i) show(i, vi.attribute);
   int choice = 0;
-  auto highlight = [&](int i) {
-    PutAt(column(i), row, options[i], rv_attr);
-    if (option_desc != nullptr) Description(row + 2, option_desc[i]);
+  const auto highlight = [&](int i) {
+    show(i, rv_attr);
+    if (option_desc != nullptr) Description(desc_row, option_desc[i]);
     FullWindow();
   };
   highlight(choice);
@@ -219,9 +226,9 @@ int SelectStrH(int row, const char* const options[], const char* const option_de
       choice = -1;
       break;
     }
-    if (key.ch == 0 && (key.scan == kScanLeft || key.scan == kScanRight)) {
-      PutAt(column(choice), row, options[choice], vi.attribute);
-      if (key.scan == kScanLeft) {
+    if (key.ch == 0 && (key.scan == back_scan || key.scan == forward_scan)) {
+      show(choice, vi.attribute);
+      if (key.scan == back_scan) {
         choice = choice == 0 ? option_cnt - 1 : choice - 1;
       } else {
         choice = choice == option_cnt - 1 ? 0 : choice + 1;
@@ -233,6 +240,18 @@ int SelectStrH(int row, const char* const options[], const char* const option_de
   return choice;
 }
 
+}  // namespace
+
+int SelectStrH(int row, const char* const options[], const char* const option_desc[],
+               int option_cnt) {
+  const int t = option_cnt * 15;
+  if (option_cnt < 1 || vi.screenwidth < t) return -1;
+  con::textattr(vi.attribute);
+  FullWindow();
+  return PickOption(options, option_desc, option_cnt, row + 2, kScanLeft, kScanRight,
+                    [t, row](int i) { return std::pair{t / 2 + 15 * i, row}; });
+}
+
 int SelectStrV(int row, const char* const options[], const char* const option_desc[],
                int option_cnt) {
   int m = 0;
@@ -241,31 +260,6 @@ int SelectStrV(int row, const char* const options[], const char* const option_de
   con::textattr(vi.attribute);
   FullWindow();
   const int column = (vi.screenwidth - m) / 2;
-  for (int i = 0; i < option_cnt; ++i) PutAt(column, row + 1 + i, options[i], vi.attribute);
-  int choice = 0;
-  auto highlight = [&](int i) {
-    PutAt(column, row + 1 + i, options[i], rv_attr);
-    if (option_desc != nullptr) Description(row + option_cnt + 8, option_desc[i]);
-    FullWindow();
-  };
-  highlight(choice);
-  for (;;) {
-    const Key key = ReadKey();
-    if (key.ch == kEnter) break;
-    if (key.ch == kEscape) {
-      choice = -1;
-      break;
-    }
-    if (key.ch == 0 && (key.scan == kScanUp || key.scan == kScanDown)) {
-      PutAt(column, row + 1 + choice, options[choice], vi.attribute);
-      if (key.scan == kScanUp) {
-        choice = choice == 0 ? option_cnt - 1 : choice - 1;
-      } else {
-        choice = choice == option_cnt - 1 ? 0 : choice + 1;
-      }
-      highlight(choice);
-    }
-  }
-  con::textattr(vi.attribute);
-  return choice;
+  return PickOption(options, option_desc, option_cnt, row + option_cnt + 8, kScanUp, kScanDown,
+                    [column, row](int i) { return std::pair{column, row + 1 + i}; });
 }

@@ -329,27 +329,18 @@ const char* re_comp(const char* pat, const char* ig_set) {
         emit(ANY);
         break;
       case '^':
-        if (i == 0) {
-          if (!room(1)) return Fail(kPatternTooLong);
-          emit(BOL);
-        } else if (!room(2)) {
-          return Fail(kPatternTooLong);
+      case '$': {
+        // An anchor only at its end of the pattern; elsewhere a character.
+        const bool anchor = c == '^' ? i == 0 : p[i + 1] == '\0';
+        if (!room(anchor ? 1 : 2)) return Fail(kPatternTooLong);
+        if (anchor) {
+          emit(c == '^' ? BOL : EOL);
         } else {
           emit(CHR);
           emit(c);
         }
         break;
-      case '$':
-        if (p[i + 1] == '\0') {
-          if (!room(1)) return Fail(kPatternTooLong);
-          emit(EOL);
-        } else if (!room(2)) {
-          return Fail(kPatternTooLong);
-        } else {
-          emit(CHR);
-          emit(c);
-        }
-        break;
+      }
       case '[': {
         std::size_t j = i + 1;
         std::uint8_t op = CCL;
