@@ -1,8 +1,13 @@
 // CALLBACK: the selection state, the Find menu and FreeAll.
 #include "commands/callback.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "commands/mainscreen.h"
 #include "commands/makelist.h"
+#include "commands/search.h"
+#include "corpus/atab.h"
 #include "corpus/awlst.h"
 #include "corpus/wlist.h"
 #include "search/strsrch.h"
@@ -11,6 +16,7 @@
 #include "ui/button.h"
 #include "ui/entry.h"
 #include "ui/list.h"
+#include "ui/notice.h"
 
 std::uint16_t word_is_set = 0;
 std::uint16_t work_is_set = 0;
@@ -37,11 +43,16 @@ const char* const smlist[2] = {"Ignore Diacriticals", "Include Diacriticals"};
 void GetWordList(std::int16_t selection_num, const char* /*selection*/) {
   switch (selection_num) {
     case WORKS:
+      FindWorksWithPattern();
+      break;
     case WORDLIST:
+      WordListOption();
+      break;
     case ALLTEXT:
+      FindAllMatchesInText();
+      break;
     case AUTHORS:
-      // FindWorksWithPattern, WordListOption, FindAllMatchesInText and
-      // FindApproxAuthors join here with the search commands.
+      FindApproxAuthors();
       break;
     case DIGNORE: {
       const int type = ChangeIgnoreSet();
@@ -52,6 +63,41 @@ void GetWordList(std::int16_t selection_num, const char* /*selection*/) {
     default:
       FatalError(99, "callback", __LINE__);
   }
+}
+
+std::uint16_t WorkListsHeld() {
+  return work_list[0] != nullptr && work_index >= 0 && work_index < num_f_works &&
+                 AWSize() > 0
+             ? 1
+             : 0;
+}
+
+const char* CurrentAuthorName() {
+  if (auth_index >= 0 && auth_index < kMaxAuthorNames) {
+    // The names stop at the terminating null; no place after it is read.
+    for (std::int16_t i = 0; i <= auth_index; ++i) {
+      if (author_list[static_cast<std::size_t>(i)] == nullptr) break;
+      if (i == auth_index) return author_list[static_cast<std::size_t>(i)];
+    }
+  }
+  static std::array<char, kAuthorNameChars + 1> looked_up{};
+  looked_up.fill('\0');
+  if (AWSize() > 0) ATABNumbertoName(AWAuthor(static_cast<std::uint16_t>(CurrentAWIndex())), looked_up.data());
+  return looked_up.data();
+}
+
+void ShowNotice(const char* text, int lines) {
+  makeNotice(text, lines, 1);
+  noticeDown();
+}
+
+void ReadEntry(Handle entry, std::span<char> out, std::size_t max_chars) {
+  if (out.empty()) return;
+  std::array<char, kEntryBufferSize> whole{};
+  EntryGetValue(entry, whole);
+  const std::size_t n = std::min({std::strlen(whole.data()), max_chars, out.size() - 1});
+  std::copy_n(whole.begin(), n, out.begin());
+  out[n] = '\0';
 }
 
 namespace {
@@ -78,6 +124,7 @@ void FreeAll() {
     work_list[0] = nullptr;
     // The filtered titles were those of work_list.
     filter_wlist[0] = nullptr;
+    num_f_works = 0;
   }
   if (author_list[0] != nullptr) {
     freeNameList(author_list);

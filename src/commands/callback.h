@@ -5,7 +5,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "ui/win.h"
 
 // Items of the Find menu.
 enum menu_opts { WORKS = 0, WORDLIST = 1, ALLTEXT = 2, AUTHORS = 3, DIGNORE = 4 };
@@ -57,6 +61,23 @@ extern const char* const smlist[2];
 // switches the diacriticals mode and renames itself. Any other item number
 // is fatal (99).
 void GetWordList(std::int16_t selection_num, const char* selection);
+
+// 1 when the work lists of the current author are held and work_index
+// names one of its filtered works in a non-empty author/work list: what
+// opening the current work reads. FreeAll releases them, so that the
+// commands refuse instead of reading released lists.
+std::uint16_t WorkListsHeld();
+// The name of the current author: its place in author_list, or, for an
+// author past the names the list has room for, the author table's name.
+const char* CurrentAuthorName();
+
+// Shows a notice of `lines` lines that waits for a key, then takes it down.
+void ShowNotice(const char* text, int lines);
+// Reads an entry's value, cut to max_chars characters (out holds at least
+// max_chars + 1). The value is read whole first, as the entry holds it.
+void ReadEntry(Handle entry, std::span<char> out, std::size_t max_chars);
+// The longest pattern the commands read.
+inline constexpr std::size_t kPatternChars = 79;
 
 // Releases the lists of the current selection: the word list's words, the
 // Pattern entry's pick list (the entry keeps its text), the work titles and

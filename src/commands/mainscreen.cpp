@@ -4,6 +4,8 @@
 #include <array>
 
 #include "commands/callback.h"
+#include "commands/search.h"
+#include "commands/textcmd.h"
 #include "shell/pelmar.h"
 #include "ui/button.h"
 #include "ui/entry.h"
@@ -31,23 +33,22 @@ namespace {
 // GotoNextMatch, GoToCitation, PrintThisCit and SaveCurrentCit. A key whose
 // command is not part of the program yet stays unbound.
 constexpr std::array<FuncKeyProc, 9> kFunctionKeyCommands = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    WordListOption, FindWorksWithPattern, FindApproxAuthors, GetTextForWord, SetNextWork,
+    GotoNextMatch,  GoToCitation,         nullptr,           nullptr,
 };
 
-// Procedures of the menus, entries and triggers that are not part of the
-// program yet: HelpCallback, TextListCallback, Information and
-// OutputCallback for the menus; SetWord, SetAuthor and SetWork for the
-// pick lists of the Pattern, Author and Work entries; SetNewContext and
-// SaveTextTrigger for the floating entries. Until then they are none, and
-// choosing such an item only takes its list down.
+// Procedures of the menus and triggers that are not part of the program
+// yet: HelpCallback, Information and OutputCallback for the menus, and
+// SaveTextTrigger for the Save Filename entry. Until then they are none,
+// and choosing such an item only takes its list down.
 constexpr ItemProc kHelpCallback = nullptr;
-constexpr ItemProc kTextListCallback = nullptr;
+constexpr ItemProc kTextListCallback = TextListCallback;
 constexpr ItemProc kInformation = nullptr;
 constexpr ItemProc kOutputCallback = nullptr;
-constexpr ItemProc kSetWord = nullptr;
-constexpr ItemProc kSetAuthor = nullptr;
-constexpr ItemProc kSetWork = nullptr;
-constexpr TriggerProc kSetNewContext = nullptr;
+constexpr ItemProc kSetWord = SetWord;
+constexpr ItemProc kSetAuthor = SetAuthor;
+constexpr ItemProc kSetWork = SetWork;
+constexpr TriggerProc kSetNewContext = SetNewContext;
 constexpr TriggerProc kSaveTextTrigger = nullptr;
 
 }  // namespace
@@ -115,4 +116,8 @@ void CreateMainScreen() {
                           nullptr, L_PROC, nullptr, E_WIDTH, 30, E_VISIBLE, 0, E_FIXED, 0,
                           E_TRIGGER, kSaveTextTrigger, E_TYPE, 1, END_LIST});
   txtwin = createOb(nullptr, TxtWinObject, {W_X, 1, W_Y, 51, T_COLUMNS, 70, T_ROWS, 11, END_LIST});
+  // The window's keys first bring it up to a work opened since it was
+  // drawn; every key it takes shows the current line's citation.
+  (**txtwin).keyproc = TextWindowKey;
+  TxtWinSetCitationProc(SetNewCit);
 }

@@ -6,6 +6,7 @@
 
 #include "commands/callback.h"
 #include "commands/mainscreen.h"
+#include "commands/textcmd.h"
 #include "platform/host.h"
 #include "shell/intr.h"
 #include "ui/entry.h"
@@ -46,9 +47,10 @@ int PelmarMain(int argc, char** argv) {
   initWin();
   BindFunctionKeys();
   CreateMainScreen();
-  // The context and the save file are applied by SetNewContext and
-  // SetSaveFile once the text and saving commands are part of the program.
   EntrySetValue(context_entry, "1");
+  SetNewContext();
+  // The save file is applied by SetSaveFile once saving is part of the
+  // program.
   EntrySetValue(sfile_entry, "plmrsave.btx");
   EntrySelect(word_entry);
 #ifdef PELMAR_HAVE_INITIALIZE
