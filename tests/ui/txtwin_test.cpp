@@ -290,6 +290,44 @@ TEST_F(TextWindow, CtrlNStepsThroughTheMatchesAndSaysWhenTheyEnd) {
   Parse("");
 }
 
+TEST_F(TextWindow, BothMatchesOfALineAreInvertedWhateverTheirOrderInTheList) {
+  // Line 30 reads O( QEO/S TOU= LO/GOU 30. The or-list is sorted by line
+  // only and holds the left pattern's match of a line first: LO/GOU before
+  // QEO/S, which stands before it in the text.
+  ASSERT_GT(Parse("LOGOU % QEOS"), 0u);
+  ASSERT_EQ(corpus_->Open(7, 1, true), 1u);
+  displayText(win_);
+  press(plat::key::kCtrlN, plat::kbd::kCtrl);
+  ASSERT_EQ(worktest::CurrentCit(), "30");
+  ASSERT_EQ(win().cur_row, 5);
+  const std::uint8_t* line = WorkTextLine(WorkLineIndex());
+  int qeos = -1;
+  int logou = -1;
+  for (int i = 0; i < WorkMatchCount(); ++i) {
+    if (WorkMatchBegin(i) == line + 3) qeos = i;
+    if (WorkMatchBegin(i) == line + 14) logou = i;
+  }
+  ASSERT_GE(logou, 0);
+  ASSERT_GT(qeos, logou);
+  press(plat::key::kDown);  // so that line 30's row is not the highlighted one
+  ASSERT_EQ(win().cur_row, 6);
+  // An inverted letter's cell is mostly lit; a letter drawn normally is not.
+  auto inverted = [&](int letter) {
+    const int x0 = win().window.left + 1 + 9 * letter;
+    const int y0 = win().window.top + 13 * 5 + 4;
+    int lit = 0;
+    for (int y = y0; y < y0 + 8; ++y) {
+      for (int x = x0; x < x0 + 8; ++x) lit += plat::gfx::getPixel(x, y);
+    }
+    return lit > 32;
+  };
+  std::string shown;
+  for (int letter = 0; letter < 17; ++letter) shown += inverted(letter) ? '#' : '.';
+  // O, blank, QEOS, blank, TOU, blank, LOGOU, blank.
+  EXPECT_EQ(shown, "..####.....#####.");
+  Parse("");
+}
+
 using SampleWindow = WindowOnScreen;
 
 TEST_F(SampleWindow, AWorkWithItsMatchesHighlighted) {
