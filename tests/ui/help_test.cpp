@@ -26,7 +26,9 @@ class HelpScreens : public testing::Test {
     latin_mode = 0;
     // Something under the notice, so that a screen not put back shows.
     for (int y = 0; y < 200; y += 12) plat::gfx::outTextXY(0, y, std::string(80, 'x'));
-    shot_ = std::filesystem::path(PELMAR_BINARY_DIR) / "help_shot.png";
+    // One file a test: ctest runs the tests of this fixture side by side.
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    shot_ = std::filesystem::path(PELMAR_BINARY_DIR) / ("help_shot_" + test + ".png");
     std::filesystem::remove(shot_);
   }
   std::filesystem::path shot_;
