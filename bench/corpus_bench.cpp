@@ -46,6 +46,7 @@
 #include "corpus/author.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
+#include "corpus/inxfile.h"
 #include "corpus/snlist.h"
 #include "corpus/wlist.h"
 #include "platform/graphics.h"
@@ -194,7 +195,8 @@ Longest FindLongest() {
     if (a == author) continue;
     author = a;
     NewAuthor(a);
-    const long file_blocks = TextFile() == nullptr ? 0 : static_cast<long>(TextFile()->size() / 8192);
+    const long file_blocks =
+        TextFile() == nullptr ? 0 : static_cast<long>(TextFile()->size() / 8192);
     for (const WorkRange& w : AuthorWorks()) {
       const int end = w.end < 0 ? static_cast<int>(file_blocks) - 1 : w.end;
       if (end - w.start > best.blocks) {
@@ -253,6 +255,16 @@ int main(int argc, char** argv) {
   searchtype = 0;
 
   if (what == "words" || what == "whole") {
+    // The blocks the search reads, as the search itself selects them.
+    WORDTEXT text{};
+    std::strncpy(text.text.data(), arg.c_str(), text.text.size() - 1);
+    MassageWord(text.text.data(), text.m_text.data());
+    WORD pattern{};
+    pattern.word_text = &text;
+    plat::headless::pushKey(kKeyY);
+    const int blocks = BlockExtent(&pattern) == 0
+                           ? 0
+                           : pattern.word_loc.end_wlblock - pattern.word_loc.start_wlblock + 1;
     std::int32_t found = 0;
     const auto samples = Repeat(reps, [&] {
       // Yes to the whole-list question; elsewhere a key that the first
@@ -261,7 +273,8 @@ int main(int argc, char** argv) {
       found = CreateWordList(arg.c_str(), 1);
       FreeWordList();
     });
-    Report((what + " " + arg).c_str(), samples, "words=" + std::to_string(found));
+    Report((what + " " + arg).c_str(), samples,
+           "words=" + std::to_string(found) + " blocks=" + std::to_string(blocks));
   } else if (what == "works") {
     if (Parse(arg.c_str()) == 0) return Usage();
     int entries = 0;
