@@ -1,24 +1,32 @@
 // The selection state's release (FreeAll) and the Find menu's procedure
 // called directly: what is released, what stays, a list shown while its
-// items go, and the diacriticals switch leaving the selection alone.
+// items go, the diacriticals switch leaving the selection alone, and each
+// search item doing what its function key does on the sample corpus.
 #include "commands/callback.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "commands/main_screen_fixture.h"
 #include "commands/mainscreen.h"
+#include "commands/search.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "corpus/wlist.h"
+#include "platform/machine.h"
 #include "search/strsrch.h"
+#include "shell/config.h"
 #include "shell/tlgmem.h"
 #include "ui/button.h"
 #include "ui/entry.h"
+#include "ui/golden.h"
 #include "ui/list.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -207,6 +215,116 @@ TEST_F(Selection, TheDiacriticalsSwitchLeavesTheSelectionAlone) {
   EXPECT_EQ(value(author_entry), "Homerus");
   EXPECT_EQ(value(work_entry), "Ilias");
   ExpectFlagsAsSet();
+}
+
+// The sample corpus loaded as start-up loads it, once for the process:
+// pelmar.cfg in a program directory of its own on drive C:, the corpus on
+// drive D:. The index tables stay loaded to the end.
+bool LoadSampleCorpus() {
+  namespace fs = std::filesystem;
+  static const bool loaded = [] {
+    const fs::path corpus = fs::path(PELMAR_BINARY_DIR) / "samples/corpus";
+    if (!fs::is_directory(corpus)) return false;
+    const fs::path dir =
+        fs::path(PELMAR_BINARY_DIR) / "test-tmp" / ("callback_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    CFG cfg{};
+    cfg.default_drive = 2;
+    cfg.cdrom_drive = 3;
+    cfg.printer_port_id = -1;
+    std::strcpy(cfg.def_printer_type.data(), "NONE");
+    const auto raw = EncodeConfig(cfg);
+    std::ofstream(dir / "pelmar.cfg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    plat::machine::loadFromText(
+        "drive C = " + dir.string() + "\ndrive D = " + corpus.string() + "\ncurrent_drive = C\n",
+        "/");
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+    Initialize();
+    fs::current_path(old);
+    return CorpusLoaded() != 0;
+  }();
+  return loaded;
+}
+
+// What a search left: the picture of its first notice that waits for a
+// key (empty when none waited), the screen afterwards, the script items it
+// did not use, and the selection.
+struct Outcome {
+  std::vector<std::uint8_t> first_wait;
+  std::vector<std::uint8_t> screen;
+  std::size_t unused_items;
+  std::array<int, 6> state;
+  bool operator==(const Outcome&) const = default;
+};
+
+class FindMenu : public MainScreen {
+ protected:
+  void SetUp() override {
+    MainScreen::SetUp();
+    if (!LoadSampleCorpus()) GTEST_SKIP() << "no sample corpus (target sample_corpus)";
+  }
+  void TearDown() override { Fresh(); }
+
+  // The main screen as at start, the pattern and an author name typed.
+  void Fresh() {
+    FreeAll();
+    word_is_set = work_is_set = work_is_open = text_search = 0;
+    save_mode = 3;
+    auth_index = work_index = num_f_works = 0;
+    mainscreen::BringUp();
+    EntrySetValue(word_entry, "LOGO%S");
+    EntrySetValue(author_entry, "Hom");
+  }
+  // Runs `search` from a fresh screen with a script that takes the first
+  // waiting notice's picture and answers every notice with Enter.
+  template <class Search>
+  Outcome Run(const std::string& keys_before, Search search) {
+    Fresh();
+    const auto shot = std::filesystem::path(PELMAR_BINARY_DIR) /
+                      ("find_menu_" + std::to_string(getpid()) + ".png");
+    std::filesystem::remove(shot);
+    std::string script = keys_before + "idle\nshot " + shot.string() + "\n";
+    for (int i = 0; i < 8; ++i) script += "Enter\n";
+    EXPECT_TRUE(plat::headless::addScript(script));
+    search();
+    Outcome o;
+    o.first_wait =
+        std::filesystem::exists(shot) ? golden::readPng(shot) : std::vector<std::uint8_t>{};
+    o.screen = plat::gfx::snapshot();
+    o.unused_items = plat::headless::pendingItems();
+    o.state = {word_is_set, work_is_set, work_is_open, text_search, AWSize(), match_count};
+    return o;
+  }
+};
+
+TEST_F(FindMenu, EachSearchItemDoesWhatItsFunctionKeyDoes) {
+  // Item 2 has no key; the menu is its only way in.
+  const struct {
+    int item;
+    const char* key;
+    void (*command)();
+  } items[] = {{WORKS, "F2", nullptr},
+               {WORDLIST, "F1", nullptr},
+               {ALLTEXT, nullptr, FindAllMatchesInText},
+               {AUTHORS, "F3", nullptr}};
+  std::vector<Outcome> by_item;
+  for (const auto& i : items) {
+    const Outcome from_menu = Run("", [&] { GetWordList(static_cast<std::int16_t>(i.item), ""); });
+    const Outcome other_way = i.key != nullptr
+                                  ? Run(std::string(i.key) + "\n", [&] { keyLoopStep(); })
+                                  : Run("", i.command);
+    EXPECT_TRUE(from_menu == other_way) << "item " << i.item;
+    by_item.push_back(from_menu);
+  }
+  // The four searches leave four different screens or selections, so that
+  // an item reaching the wrong command would show above.
+  for (std::size_t a = 0; a < by_item.size(); ++a) {
+    for (std::size_t b = a + 1; b < by_item.size(); ++b) {
+      EXPECT_FALSE(by_item[a] == by_item[b]) << "items " << a << " and " << b;
+    }
+  }
 }
 
 }  // namespace
