@@ -1,4 +1,11 @@
 // The parallel printer ports.
+//
+// The machine profile gives each port that has a printer its output
+// ("printer N = OUTPUT", N = 0 for the first port): a host file (relative
+// to the profile's directory) to which the bytes are appended, or, written
+// "|COMMAND", a command run through the host's shell (from the current
+// directory) that gets the bytes on its standard input, such as a print
+// spooler.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +20,21 @@ inline constexpr int kSelected = 0x10;
 inline constexpr int kIoError = 0x08;
 inline constexpr int kTimeOut = 0x01;
 
-// Status of port `port` (0 for the first; ports 0 to 3): "not busy |
-// selected" when the machine profile gives the port an output file
-// ("printer N = FILE"), "time out" otherwise.
+// Status of port `port` (0 for the first; ports 0 to 3):
+//   "not busy | selected"  the port is ready: its file can be written (an
+//                          existing writable file, or a missing one in a
+//                          writable directory), or it names a command;
+//   "selected | I/O error" its file cannot be written;
+//   "time out"             the profile gives the port no output.
 int status(int port);
 // Sends one byte to the standard printer device: the configured port with
-// the lowest number. The byte is appended to the port's file (created when
-// missing, relative to the profile's directory) and flushed at once.
-// False when no port is configured or the file cannot be written.
+// the lowest number. The byte goes to the port's file (created when
+// missing) or command (started with the first byte) and is flushed at once.
+// False when no port is configured or the output cannot be written.
 bool write(std::uint8_t byte);
+// Lets go of the output that write() holds open: a file is closed, a
+// command's input is closed and the command waited for. The next write
+// opens the output again.
+void release();
 
 }  // namespace plat::printer

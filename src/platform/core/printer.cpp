@@ -1,9 +1,14 @@
-// The printer ports: bytes for a port go to the host file the machine
-// profile gives it ("printer N = FILE", N = 0 for the first port).
+// The printer ports: bytes for a port go to the host file or command the
+// machine profile gives it ("printer N = FILE", "printer N = |COMMAND").
 #include "platform/printer.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/core/internal.h"
@@ -14,17 +19,38 @@ namespace {
 
 constexpr int kPorts = 4;
 
-std::optional<std::string> portFile(int port) {
+struct PortOutput {
+  bool is_command = false;
+  std::string target;  // the host path, or the command line
+};
+
+std::optional<PortOutput> portOutput(int port) {
   if (port < 0 || port >= kPorts) return std::nullopt;
   const auto value = machine::get("printer " + std::to_string(port));
   if (!value || value->empty()) return std::nullopt;
-  return value;
+  if ((*value)[0] == '|') {
+    const std::string command = value->substr(1);
+    if (command.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+    return PortOutput{true, command};
+  }
+  return PortOutput{false, detail::profilePath(*value)};
+}
+
+bool fileWritable(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (fs::exists(st)) return fs::is_regular_file(st) && ::access(path.c_str(), W_OK) == 0;
+  fs::path dir = fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 struct Output {
   std::mutex mutex;
   std::FILE* stream = nullptr;
-  std::string path;
+  bool is_command = false;
+  std::string target;
 };
 
 Output& output() {
@@ -32,25 +58,54 @@ Output& output() {
   return o;
 }
 
+void closeOutput(Output& o) {
+  if (o.stream != nullptr) {
+    if (o.is_command) {
+      ::pclose(o.stream);
+    } else {
+      std::fclose(o.stream);
+    }
+  }
+  o.stream = nullptr;
+  o.target.clear();
+}
+
 }  // namespace
 
-int status(int port) { return portFile(port) ? (kNotBusy | kSelected) : kTimeOut; }
+int status(int port) {
+  const auto out = portOutput(port);
+  if (!out) return kTimeOut;
+  if (out->is_command || fileWritable(out->target)) return kNotBusy | kSelected;
+  return kSelected | kIoError;
+}
 
 bool write(std::uint8_t byte) {
-  std::optional<std::string> file;
-  for (int port = 0; port < kPorts && !file; ++port) file = portFile(port);
-  if (!file) return false;
-  const std::string path = detail::profilePath(*file);
+  std::optional<PortOutput> out;
+  for (int port = 0; port < kPorts && !out; ++port) out = portOutput(port);
+  if (!out) return false;
   Output& o = output();
   std::lock_guard lock(o.mutex);
-  if (o.stream == nullptr || o.path != path) {
-    if (o.stream != nullptr) std::fclose(o.stream);
-    o.stream = std::fopen(path.c_str(), "ab");
-    o.path = path;
+  if (o.stream == nullptr || o.is_command != out->is_command || o.target != out->target) {
+    closeOutput(o);
+    if (out->is_command) {
+      // A command that ends early must not end the program with it.
+      std::signal(SIGPIPE, SIG_IGN);
+      o.stream = ::popen(out->target.c_str(), "w");
+    } else {
+      o.stream = std::fopen(out->target.c_str(), "ab");
+    }
     if (o.stream == nullptr) return false;
+    o.is_command = out->is_command;
+    o.target = out->target;
   }
   // Flushed byte by byte, as a printer takes them: nothing waits in a buffer.
   return std::fputc(byte, o.stream) != EOF && std::fflush(o.stream) == 0;
+}
+
+void release() {
+  Output& o = output();
+  std::lock_guard lock(o.mutex);
+  closeOutput(o);
 }
 
 }  // namespace plat::printer
