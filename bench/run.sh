@@ -41,9 +41,11 @@ need grep "GNU grep"
 # --- build ---------------------------------------------------------------
 echo "== building Release in $build" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMAR_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tlgsynth corpus_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tlgsynth corpus_bench >/dev/null ||
+  { echo "run.sh: the build failed; corpus_bench needs Google Benchmark (libbenchmark-dev)" >&2; exit 1; }
 synth=$build/tools/tlgsynth
 driver=$build/bench/corpus_bench
+[[ -x $driver ]] || { echo "run.sh: corpus_bench not built (is Google Benchmark installed?)" >&2; exit 1; }
 
 # --- corpus --------------------------------------------------------------
 key=$(cat "$root"/tools/tlgsynth_main.cpp "$root"/tools/tlgbuild/*.cpp "$root"/tools/tlgbuild/*.h |
