@@ -31,23 +31,34 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Runs in a fresh current directory.
-class InTempDir : public ::testing::Test {
- protected:
-  InTempDir()
+// A fresh current directory while the object lives.
+class ScopedDir {
+ public:
+  ScopedDir()
       : old_cwd_(std::filesystem::current_path()), dir_(tlgbuild::MakeTempDir("pelmar-output")) {
     std::filesystem::current_path(dir_);
   }
-  ~InTempDir() override {
+  ~ScopedDir() {
     std::filesystem::current_path(old_cwd_);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
+  ScopedDir(const ScopedDir&) = delete;
+  ScopedDir& operator=(const ScopedDir&) = delete;
   const std::filesystem::path& dir() const { return dir_; }
 
  private:
   std::filesystem::path old_cwd_;
   std::filesystem::path dir_;
+};
+
+// Runs in a fresh current directory.
+class InTempDir : public ::testing::Test {
+ protected:
+  const std::filesystem::path& dir() const { return here_.dir(); }
+
+ private:
+  ScopedDir here_;
 };
 
 // Author 7, "line" citations: work 1 holds `lines`.

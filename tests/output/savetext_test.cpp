@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "canon/canon.h"
+#include "canon/canon_fixture.h"
 #include "output/output_fixture.h"
 #include "platform/dosfile.h"
 #include "search/work.h"
@@ -137,6 +139,37 @@ TEST_F(SaveTextTest, TextAppendedByAnotherStreamStays) {
   GoTo(4);
   SaveCurrentCit();
   EXPECT_EQ(ReadFile("plmrsave.btx"), Record(2) + "\nCANON ENTRY\n" + Record(4));
+}
+
+TEST(SaveAndCanonTest, ACanonSaveBetweenTwoSavesStaysInTheFile) {
+  const outputtest::ScopedDir here;
+  tlgbuild::Corpus source = outputtest::OneWork(kText);
+  source.authors[0].canon = {"TESTUS Poeta"};
+  source.authors[0].works[0].canon = {"OPUS primum"};
+  // The canon's fixture frees the canon files at the end; the work's
+  // corpus, the same one built again, is drive D while they are opened.
+  canontest::CanonCorpus canon(source);
+  worktest::WorkCorpus work(source);
+  canon.Open();
+  ASSERT_EQ(work.Open(7, 1), 1U);
+  WorkChangeContext(1);
+  CloseSaveFile();
+  char name[kSaveFilenameSize] = "";
+  SetSaveFile(name);
+  WorkMoveLineIndex(1);
+  SaveCurrentCit();
+  CanBibGetBiblio(7, 1);
+  EXPECT_EQ(CanBibToDisk(name), 1);
+  CanBibFree();
+  WorkMoveLineIndex(2);
+  SaveCurrentCit();
+  CloseSaveFile();
+  EXPECT_EQ(ReadFile("plmrsave.btx"), Record(2) +
+                                          "\n\n******************************\n\n"
+                                          "  TLG Canon:  Bibliography Format\n"
+                                          "\n******************************\n"
+                                          "\nTESTUS Poeta\nOPUS primum" +
+                                          Record(4));
 }
 
 TEST_F(SaveTextTest, NothingIsSavedWithoutLoadedText) {
