@@ -1,6 +1,7 @@
 // EPSON_FX: the driver for the Epson FX dot-matrix printer.
 #include "output/epson_fx.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -105,7 +106,9 @@ std::int16_t FX_SelectFont(int font) {
   for (int r = 0; r < kFxRecords; ++r) {
     // Without a font read the records are all zero, and so print blank.
     static const std::uint8_t kNoFont[kFxRecordSize] = {};
-    const std::uint8_t* record = FX_font_buf != nullptr ? FX_font_buf + r * kFxRecordSize : kNoFont;
+    const std::uint8_t* record = FX_font_buf != nullptr
+                                     ? FX_font_buf + static_cast<std::ptrdiff_t>(r) * kFxRecordSize
+                                     : kNoFont;
     Send({kEsc, '&', 0x00, record[0], record[0]});
     for (int i = 1; i < kFxRecordSize; ++i) {
       FX_PrintChar(record[i]);

@@ -36,7 +36,8 @@ bool WorkTextLoaded() {
 
 void SetSaveFile(char* filename) {
   if (filename[0] == '\0') {
-    std::strcpy(filename, kDefaultSaveFile);
+    // The caller's buffer holds at least the default name and its end.
+    std::memcpy(filename, kDefaultSaveFile, std::strlen(kDefaultSaveFile) + 1);
   }
   if (std::strncmp(filename, save_filename, kSaveFilenameSize) != 0) {
     new_file = 1;
