@@ -1,7 +1,6 @@
 // CITLOW: the citation record and the decoding of TLG ID bytes.
 #include "citation/citlow.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -72,14 +71,38 @@ const std::uint8_t* ReadString(const std::uint8_t* p, char* out, std::size_t lim
   return p + 1;
 }
 
+// Writes number in decimal at out, without a terminator, and returns the
+// position after its last digit. A level value is set on nearly every line
+// of the text, so this stays clear of the formatted-output machinery; the
+// numbers reach at most 65535, well inside a level's 150 characters.
+char* PutDecimal(char* out, unsigned number) {
+  char digits[10];
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0 && n < sizeof digits);
+  while (n > 0) {
+    *out++ = digits[--n];
+  }
+  return out;
+}
+
+// A number alone as a value.
+void SetNumber(char* val, unsigned number) { *PutDecimal(val, number) = '\0'; }
+
+// A number followed by one character as a value.
+void SetNumberAndChar(char* val, unsigned number, char c) {
+  char* const end = PutDecimal(val, number);
+  end[0] = c;
+  end[1] = '\0';
+}
+
 // Number and string into a value; the caller has bounded the string so that
 // both fit.
 void NumberAndString(char* val, unsigned number, const char* str) {
-  char digits[8];
-  const int len = std::snprintf(digits, sizeof digits, "%u", number);
-  const std::size_t str_len = std::strlen(str);
-  std::memcpy(val, digits, static_cast<std::size_t>(len));
-  std::memcpy(val + len, str, str_len + 1);
+  char* const end = PutDecimal(val, number);
+  std::memcpy(end, str, std::strlen(str) + 1);
 }
 
 // The number of decimal digits of a number.
@@ -204,16 +227,16 @@ const std::uint8_t* DecodeRightNibble(citation_t* citation, unsigned char right_
     case 5:
     case 6:
     case 7:
-      std::snprintf(val, kCitLevLen, "%u", static_cast<unsigned>(right_nibble));
+      SetNumber(val, right_nibble);
       break;
     case 8:
-      std::snprintf(val, kCitLevLen, "%u", DataByte(buffer));
+      SetNumber(val, DataByte(buffer));
       buffer += 1;
       break;
     case 9: {
       const unsigned number = DataByte(buffer);
       const unsigned letter = DataByte(buffer + 1);
-      std::snprintf(val, kCitLevLen, "%u%c", number, static_cast<char>(letter));
+      SetNumberAndChar(val, number, static_cast<char>(letter));
       buffer += 2;
       break;
     }
@@ -224,13 +247,13 @@ const std::uint8_t* DecodeRightNibble(citation_t* citation, unsigned char right_
       break;
     }
     case 11:
-      std::snprintf(val, kCitLevLen, "%u", Data14(buffer));
+      SetNumber(val, Data14(buffer));
       buffer += 2;
       break;
     case 12: {
       const unsigned number = Data14(buffer);
       const unsigned letter = DataByte(buffer + 2);
-      std::snprintf(val, kCitLevLen, "%u%c", number, static_cast<char>(letter));
+      SetNumberAndChar(val, number, static_cast<char>(letter));
       buffer += 3;
       break;
     }
@@ -276,15 +299,14 @@ void IncrementByOne(char* citation_val) {
   const char* rest = nullptr;
   ParseLevelValue(citation_val, &number, &rest);
   if (number != 0 && *rest == '\0') {
-    std::snprintf(citation_val, kCitLevLen, "%u",
-                  static_cast<unsigned>(static_cast<std::uint16_t>(number + 1)));
+    SetNumber(citation_val, static_cast<std::uint16_t>(number + 1));
   } else if (number == 0 && *rest != '\0') {
     if (rest[1] == '\0') {
       const auto next = static_cast<char>(static_cast<unsigned char>(rest[0]) + 1);
       citation_val[0] = next;
       citation_val[1] = '\0';
     } else {
-      std::snprintf(citation_val, kCitLevLen, "%s", "*ERROR*");
+      std::memcpy(citation_val, "*ERROR*", sizeof "*ERROR*");
     }
   }
 }

@@ -413,4 +413,36 @@ TEST(Citlow, LongestStringsFit) {
   EXPECT_EQ(std::strlen(cit[kLevelZ].level_val), 149u);
 }
 
+// Every number an ID run can carry is written as its decimal digits, alone,
+// with a letter and with a string; and every increment up to the largest
+// 16-bit value, where the count wraps to 0.
+TEST(Citlow, NumbersAreWrittenInDecimalOverTheirWholeRange) {
+  citation_t cit{};
+  for (unsigned n = 0; n < 0x4000; ++n) {
+    const auto hi = static_cast<std::uint8_t>(0x80 | (n >> 7));
+    const auto lo = static_cast<std::uint8_t>(0x80 | (n & 0x7F));
+    const std::string digits = std::to_string(n);
+    const Bytes forms[] = {{0x8B, hi, lo, 0x00},
+                           {0x8C, hi, lo, Hi7('q'), 0x00},
+                           Cat({{0x8D, hi, lo}, cittest::IdString("ab"), {0x00}})};
+    const std::string expected[] = {digits, digits + "q", digits + "ab"};
+    for (std::size_t f = 0; f < 3; ++f) {
+      DecodeBinCitBuf(forms[f].data(), &cit);
+      ASSERT_EQ(std::string(cit[kLevelZ].level_val), expected[f]) << "n=" << n << " form " << f;
+    }
+    if (n < 0x80) {
+      const Bytes byte_forms[] = {{0x88, lo, 0x00}, {0x89, lo, Hi7('q'), 0x00}};
+      DecodeBinCitBuf(byte_forms[0].data(), &cit);
+      ASSERT_EQ(std::string(cit[kLevelZ].level_val), digits);
+      DecodeBinCitBuf(byte_forms[1].data(), &cit);
+      ASSERT_EQ(std::string(cit[kLevelZ].level_val), digits + "q");
+    }
+  }
+  char val[kCitLevLen] = "1";
+  for (unsigned n = 2; n <= 0x10000; ++n) {
+    IncrementByOne(val);
+    ASSERT_EQ(std::string(val), std::to_string(n & 0xFFFF));
+  }
+}
+
 }  // namespace
