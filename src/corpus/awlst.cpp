@@ -172,6 +172,8 @@ std::uint16_t AWWork(std::uint16_t index) {
   return index < AW.size ? AW.AWlst[index].WorkNumber : 0;
 }
 
+std::uint16_t AWCount(std::uint16_t index) { return index < AW.size ? AW.AWlst[index].count : 0; }
+
 std::uint16_t AWSize() { return AW.size; }
 
 void FreeAWList() {

@@ -53,6 +53,9 @@ int AuthorAWIndex();
 // The numbers of entry `index`; 0 for an index past the list.
 std::uint16_t AWAuthor(std::uint16_t index);
 std::uint16_t AWWork(std::uint16_t index);
+// The count of entry `index` (0 in lists not made from a search, and for
+// an index past the list).
+std::uint16_t AWCount(std::uint16_t index);
 std::uint16_t AWSize();
 // Gives the list back; the list is then empty.
 void FreeAWList();

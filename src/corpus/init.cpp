@@ -53,6 +53,10 @@ void ReadTable(plat::dos::File* fp, void* into, std::size_t bytes, int line) {
   }
 }
 
+// Opens the corpus files on the configured CD-ROM drive and loads the
+// index tables under the progress notice.
+void LoadCorpusIndex();
+
 }  // namespace
 
 std::unique_ptr<plat::dos::File> InitOpenTLG(const char* file_name, const char* notice) {
@@ -84,6 +88,18 @@ void Initialize() {
     noticeDown();
     ExitProgram(1);  // leaves graphics mode and stops the busy clock
   }
+  LoadCorpusIndex();
+}
+
+void InitializeCorpus(const CFG& config) {
+  Allocate(pelmar_cfg, sizeof(CFG));
+  *pelmar_cfg = config;
+  LoadCorpusIndex();
+}
+
+namespace {
+
+void LoadCorpusIndex() {
   SetCDROMLetter(pelmar_cfg->cdrom_drive);
 
   Allocate(LINXbuf, kLinxSize);
@@ -114,3 +130,5 @@ void Initialize() {
   // The printer set-up (SelectPrinter, PingPrinter, InitializePrinter) comes here with printing.
   noticeDown();
 }
+
+}  // namespace

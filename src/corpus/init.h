@@ -38,6 +38,10 @@ extern std::uint8_t* CANIDTbuf;  // kCanIdtSize bytes: the canon's ID table
 // process with exit code 1; a corpus file that cannot be opened or read is
 // fatal.
 void Initialize();
+// Initialize's loading without the configuration file: keeps a copy of
+// `config` as the run's configuration and loads the corpus index from its
+// CD-ROM drive, with the same notice and fatal errors.
+void InitializeCorpus(const CFG& config);
 // Adds "Opening <notice>" to the notice that is up and opens file_name
 // with OpenTLG; never null (failure is fatal error 2).
 std::unique_ptr<plat::dos::File> InitOpenTLG(const char* file_name, const char* notice);

@@ -3,6 +3,7 @@
 #include "ui/notice.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +28,14 @@ std::int16_t y = 0;
 std::int16_t NWidth = 0;
 std::int16_t NHeight = 0;
 std::int16_t linenum = 1;
+NoticeObserver observer = nullptr;
+
+void tellObserver(std::string_view first, int wait) {
+  if (observer == nullptr) return;
+  std::array<char, kMaxFirstLine + 1> text{};
+  std::copy_n(first.begin(), std::min(first.size(), kMaxFirstLine), text.begin());
+  observer(text.data(), wait);
+}
 
 void drawLine(std::string_view text, int line) {
   const int left = kCentreX - 4 * static_cast<int>(text.size());
@@ -61,6 +70,7 @@ std::uint8_t makeNotice(const char* Notice, int lines, int wait) {
   drawLine(first, linenum);
   x = static_cast<std::int16_t>(left);
   y = static_cast<std::int16_t>(top);
+  tellObserver(first, wait);
 
   if (wait == 1) {
     addToNotice(kAnyKeyPrompt);
@@ -92,6 +102,8 @@ void noticeDown() {
   ScreenBuffer = nullptr;
   linenum = 1;
 }
+
+void setNoticeObserver(NoticeObserver new_observer) { observer = new_observer; }
 
 void WaitForKey() {
   if (plat::kbd::getch() == 0) plat::kbd::getch();

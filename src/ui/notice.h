@@ -9,3 +9,10 @@ std::uint8_t makeNotice(const char* Notice, int lines, int wait);
 void addToNotice(const char* notice);
 void noticeDown();
 void WaitForKey();
+
+// An observer of the notices shown: told the first line of each notice
+// (as drawn, cut to the box's widest line) and its wait argument, before
+// the notice waits for an answer. Null (the start) tells no one. The
+// notices behave the same with or without an observer.
+using NoticeObserver = void (*)(const char* text, int wait);
+void setNoticeObserver(NoticeObserver observer);

@@ -77,6 +77,9 @@ TEST_F(AuthorWorkListTest, FromASerialListKeepsTheNonzeroCounters) {
   EXPECT_EQ(CreateAWList(SerialList({{0, 4}, {kSerialCount - 1, 3}})), 2);
   EXPECT_EQ(ListPairs(), (Pairs{{3, 1}, {9, 2}}));
   EXPECT_EQ(MatchTotal(), 7u);
+  EXPECT_EQ(AWCount(0), 4);
+  EXPECT_EQ(AWCount(1), 3);
+  EXPECT_EQ(AWCount(2), 0);  // past the list
 
   EXPECT_EQ(CreateAWList(SerialList({})), 0);  // the list is freed either way
   EXPECT_EQ(AWSize(), 0);

@@ -183,6 +183,41 @@ TEST_F(Notices, WaitForKeyTakesOneKeyWithBothItsCodes) {
   EXPECT_EQ(plat::kbd::getch(), 'z');
 }
 
+// The observer is told each notice's first line, cut as drawn, and its wait
+// before the notice waits: a key it gives then is the answer. The screen
+// is what it is without an observer.
+std::vector<std::string> told;
+std::vector<int> told_waits;
+void Observe(const char* text, int wait) {
+  told.emplace_back(text);
+  told_waits.push_back(wait);
+  if (wait == 2) plat::headless::pushKey(kKeyY);
+  if (wait == 1) plat::headless::pushKey(kKeyZ);
+}
+
+TEST_F(Notices, AnObserverIsToldEachNoticeBeforeItWaitsAndCanAnswerIt) {
+  told.clear();
+  told_waits.clear();
+  setNoticeObserver(Observe);
+  makeNotice("Making Work List", 2, 0);
+  addToNotice("not told");
+  EXPECT_EQ(makeNotice("Overwrite?", 1, 2), 1);
+  noticeDown();
+  makeNotice(std::string(90, 'W').c_str(), 1, 1);
+  noticeDown();
+  EXPECT_FALSE(plat::kbd::kbhit());
+  makeNotice("No Text Retrieved Yet", 1, 1);
+  expectNotice(boxFor(24, 2), {"No Text Retrieved Yet", "Type any key to continue"});
+  setNoticeObserver(nullptr);
+  noticeDown();
+  makeNotice("after", 1, 0);
+  noticeDown();
+  expectBackground();
+  EXPECT_EQ(told, (std::vector<std::string>{"Making Work List", "Overwrite?", std::string(77, 'W'),
+                                            "No Text Retrieved Yet"}));
+  EXPECT_EQ(told_waits, (std::vector<int>{0, 2, 1, 1}));
+}
+
 // A picture to look at: a notice over a busy screen, written to notice.png
 // in the build directory.
 TEST_F(Notices, Picture) {

@@ -1,0 +1,48 @@
+// The command line of pelmar-query.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace query {
+
+enum class Command { Words, Works, Authors, Titles, Matches, Goto, Canon, Help };
+enum class Format { Tsv, Json };
+enum class Letters { BetaCode, Unicode };
+
+struct Options {
+  Command command = Command::Help;
+  std::vector<std::string> args;  // the command's arguments, as given
+  std::optional<std::string> corpus;
+  Format format = Format::Tsv;
+  Letters letters = Letters::BetaCode;
+  bool include_diacritics = false;
+  bool whole_list = false;
+  std::optional<int> context;
+  std::optional<int> author;  // matches: only this author's works
+  std::optional<int> work;    // matches: only this work of the author
+};
+
+// The options, or the one-line reason why the command line is wrong.
+struct Parsed {
+  Options options;
+  std::string error;  // empty when the command line is right
+};
+
+// Reads the arguments after the program name. Options may stand before and
+// after the command; "--" ends them. Numbers are checked for their ranges:
+// author numbers 1 to 9999, work numbers 1 to 999 (canon also takes work 0,
+// the author's record alone), patterns and citations of at most 79
+// characters.
+Parsed ParseArguments(const std::vector<std::string>& argv);
+
+// Reads a decimal number of the range, or nothing.
+std::optional<int> ReadNumber(const std::string& text, int low, int high);
+
+// The longest pattern, author prefix and citation the commands accept.
+inline constexpr std::size_t kMaxArgumentChars = 79;
+
+const char* UsageText();
+
+}  // namespace query

@@ -1,0 +1,72 @@
+// The command line: what it accepts, and the one-line reason for what not.
+#include "query/args.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using query::Command;
+using query::ParseArguments;
+
+TEST(QueryArguments, OptionsStandBeforeAndAfterTheCommand) {
+  const auto p = ParseArguments({"--json", "matches", "KAI", "--author", "12", "--work=2",
+                                 "--unicode", "--context", "-3", "--corpus", "/c",
+                                 "--include-diacritics", "--whole-list"});
+  ASSERT_EQ(p.error, "");
+  const auto& o = p.options;
+  EXPECT_EQ(o.command, Command::Matches);
+  EXPECT_EQ(o.args, (std::vector<std::string>{"KAI"}));
+  EXPECT_EQ(o.format, query::Format::Json);
+  EXPECT_EQ(o.letters, query::Letters::Unicode);
+  EXPECT_EQ(o.author, 12);
+  EXPECT_EQ(o.work, 2);
+  EXPECT_EQ(o.context, -3);
+  EXPECT_EQ(o.corpus, "/c");
+  EXPECT_TRUE(o.include_diacritics);
+  EXPECT_TRUE(o.whole_list);
+  // After "--" a pattern may begin with hyphens.
+  const auto q = ParseArguments({"words", "--", "--X"});
+  EXPECT_EQ(q.error, "");
+  EXPECT_EQ(q.options.args, (std::vector<std::string>{"--X"}));
+  EXPECT_EQ(ParseArguments({"canon", "12", "0"}).error, "");  // the author's record alone
+  EXPECT_EQ(ParseArguments({"--help"}).options.command, Command::Help);
+}
+
+TEST(QueryArguments, WrongCommandLinesSayWhyInOneLine) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {},
+      {"--json"},
+      {"find", "KAI"},
+      {"words"},
+      {"words", "A", "B"},
+      {"words", ""},
+      {"words", std::string(80, 'A')},
+      {"titles", "x"},
+      {"titles", "0"},
+      {"titles", "10000"},
+      {"titles", "12a"},
+      {"goto", "12", "1"},
+      {"goto", "12", "1000", "1.1"},
+      {"goto", "12", "1", std::string(80, '1')},
+      {"canon", "12", "-1"},
+      {"--context", "x", "words", "A"},
+      {"--context"},
+      {"--author", "12", "works", "A"},
+      {"matches", "A", "--work", "1"},
+      {"--corpus=", "words", "A"},
+      {"--bogus", "words", "A"},
+      {"--json=1", "words", "A"},
+  };
+  for (const auto& args : wrong) {
+    const auto p = ParseArguments(args);
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    EXPECT_FALSE(p.error.empty()) << line;
+    EXPECT_EQ(p.error.find('\n'), std::string::npos) << line;
+  }
+}
+
+}  // namespace
