@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace plat {
 
@@ -40,5 +41,9 @@ void requestBreak();
 // The standard streams, for the programs' messages.
 std::FILE* standardOutput();
 std::FILE* standardError();
+
+// The folder of the running program's executable, ending in '/'; empty when
+// the host cannot tell.
+std::string programDirectory();
 
 }  // namespace plat

@@ -82,20 +82,12 @@ int UnexpectedKeyRead() {
   return 0;
 }
 
-// The executable's directory, from the name it was started by; empty when
-// that name holds no directory (found on the search path).
-std::string ProgramDirectory(const char* argv0) {
-  const std::string name = argv0 != nullptr ? argv0 : "";
-  const auto slash = name.rfind('/');
-  return slash == std::string::npos ? "" : name.substr(0, slash + 1);
-}
-
-void MapCorpus(const Options& o, const char* argv0) {
+void MapCorpus(const Options& o) {
   std::string line = std::string("drive ") + kCdromLetter + " = ";
   std::string base;
   if (o.corpus) {
     line += *o.corpus;
-  } else if (const std::string dir = ProgramDirectory(argv0); !dir.empty()) {
+  } else if (const std::string dir = plat::programDirectory(); !dir.empty()) {
     line += PELMAR_QUERY_CORPUS_FROM_PROGRAM;
     base = dir;
   } else {
@@ -106,11 +98,11 @@ void MapCorpus(const Options& o, const char* argv0) {
 
 // Start-up as the workstation's, on the headless screen and with the
 // configuration the tool needs: the corpus on drive D:, no printer.
-void StartEngine(const Options& o, const char* argv0) {
+void StartEngine(const Options& o) {
   answer_yes = o.whole_list;
   plat::setBreakHandler(UnexpectedKeyRead);
   plat::headless::reset();
-  MapCorpus(o, argv0);
+  MapCorpus(o);
   setNoticeObserver(ReportNotice);
   initWin();
   BindFunctionKeys();
@@ -379,7 +371,7 @@ int QueryMain(int argc, char** argv) {
     std::fputs(UsageText(), Out());
     return kFound;
   }
-  StartEngine(o, argc > 0 ? argv[0] : nullptr);
+  StartEngine(o);
   Output out(Out(), o.format);
   switch (o.command) {
     case Command::Words:

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 #include <thread>
@@ -139,3 +140,14 @@ std::atomic<bool>& exiting() {
 }
 
 }  // namespace plat::detail
+
+namespace plat {
+
+std::string programDirectory() {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !exe.has_parent_path()) return "";
+  return exe.parent_path().string() + "/";
+}
+
+}  // namespace plat
