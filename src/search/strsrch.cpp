@@ -4,6 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "search/regex.h"
 #include "shell/pelmar.h"
@@ -52,6 +55,39 @@ const std::uint8_t* ShortSearch(const std::uint8_t* pattern, std::size_t len,
   return nullptr;
 }
 
+// How common a character is in Greek Beta Code text, roughly its share in
+// thousandths; letters of no count and other characters are taken as rare.
+int Commonness(std::uint8_t c) {
+  switch (c) {
+    case 'A': return 110;
+    case 'O': return 95;
+    case 'E': return 85;
+    case 'N': return 80;
+    case 'I': return 75;
+    case 'T': return 75;
+    case 'S': return 70;
+    case 'K': return 40;
+    case 'H': return 40;
+    case 'U': return 40;
+    case 'R': return 40;
+    case ' ': return 150;
+    case 'P': return 30;
+    case 'L': return 25;
+    case 'M': return 25;
+    case 'D': return 22;
+    case 'W': return 20;
+    case 'G': return 15;
+    case 'Q': return 10;
+    case 'F': return 8;
+    case 'X': return 8;
+    case 'C': return 5;
+    case 'B': return 5;
+    case 'Z': return 3;
+    case 'Y': return 2;
+    default: return 1;
+  }
+}
+
 }  // namespace
 
 int ChangeIgnoreSet() {
@@ -92,48 +128,70 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   }
   if (m == 0) return nullptr;
 
-  // shift[c]: how far the place of the occurrence's last character may move
-  // when c stands there, computed on the work pattern (Horspool). Ignore-set
-  // characters in the text only make distances longer than in the work
-  // pattern, so these moves never pass an occurrence; an ignore-set
-  // character itself moves by one.
-  std::array<std::uint8_t, 256> shift;
   std::array<bool, 256> ignored{};
-  shift.fill(static_cast<std::uint8_t>(m));
   for (const char* s = ig_set; s != nullptr && *s != '\0'; ++s) {
-    shift[static_cast<std::uint8_t>(*s)] = 1;
     ignored[static_cast<std::uint8_t>(*s)] = true;
   }
-  for (std::size_t i = 0; i + 1 < m; ++i) shift[work[i]] = static_cast<std::uint8_t>(m - 1 - i);
 
-  // The previous character that is not in the ignore set, or false at the
-  // start of the text.
-  const auto back = [&](std::size_t& j) {
-    while (j > 0) {
-      --j;
-      if (!ignored[text[j]]) return true;
+  // The occurrence is looked for from one of its characters, the anchor:
+  // the one of the work pattern that is rarest in Greek text, so that few
+  // places of the text need a closer look. Every occurrence holds the
+  // anchor at its own place, and the occurrences' anchors come in the
+  // order of the occurrences, so the first anchor around which the whole
+  // work pattern matches is the first occurrence.
+  std::size_t r = 0;
+  for (std::size_t i = 1; i < m; ++i) {
+    if (Commonness(work[i]) < Commonness(work[r])) r = i;
+  }
+  const std::uint8_t anchor = work[r];
+  const auto n = static_cast<std::size_t>(text_len);
+
+  // Whether the work pattern matches around an anchor at p, its last
+  // character standing before n; sets the match results if it does.
+  const auto verify = [&](std::size_t p) {
+    std::size_t j = p;
+    for (std::size_t k = r; k > 0; --k) {
+      // The previous character that is not in the ignore set.
+      do {
+        if (j == 0) return false;
+        --j;
+      } while (ignored[text[j]]);
+      if (text[j] != work[k - 1]) return false;
     }
-    return false;
+    std::size_t t = p;
+    for (std::size_t k = r + 1; k < m; ++k) {
+      do {
+        if (++t >= n) return false;
+      } while (ignored[text[t]]);
+      if (text[t] != work[k]) return false;
+    }
+    std::size_t b = j;
+    while (b > 0 && ignored[text[b - 1]]) --b;
+    const std::uint8_t* end = text + t + 1;
+    while (ignored[*end]) ++end;
+    beg_of_patt = text + b;
+    end_of_patt = end;
+    return true;
   };
 
-  const std::uint8_t last = work[m - 1];
-  const auto n = static_cast<std::size_t>(text_len);
-  std::size_t t = m - 1;  // where the occurrence's last character would stand
-  for (;;) {
-    while (t < n && text[t] != last) t += shift[text[t]];
-    if (t >= n) return nullptr;
-    std::size_t j = t;
-    std::size_t k = m - 1;
-    while (k > 0 && back(j) && text[j] == work[k - 1]) --k;
-    if (k == 0) {
-      std::size_t b = j;
-      while (b > 0 && ignored[text[b - 1]]) --b;
-      const std::uint8_t* end = text + t + 1;
-      while (ignored[*end]) ++end;
-      beg_of_patt = text + b;
-      end_of_patt = end;
-      return beg_of_patt;
+  std::size_t p = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a step: the places of the anchor in them at once.
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(anchor));
+  for (; p + 16 <= n; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+    while (hits != 0) {
+      if (verify(p + static_cast<std::size_t>(__builtin_ctz(hits)))) return beg_of_patt;
+      hits &= hits - 1;
     }
-    t += shift[last];
+  }
+#endif
+  for (;;) {
+    const void* hit = std::memchr(text + p, anchor, n - p);
+    if (hit == nullptr) return nullptr;
+    p = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - text);
+    if (verify(p)) return beg_of_patt;
+    ++p;
   }
 }

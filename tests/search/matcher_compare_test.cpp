@@ -97,6 +97,48 @@ TEST(MatcherCompareTest, SkipTableSearchFindsWhatAPlainScanFinds) {
   EXPECT_GT(found, 3000);
 }
 
+// Long texts, where the search looks at many bytes at a step, with
+// patterns cut from the text itself (marks dropped, added or kept) so that
+// most of them occur, often more than once, and near either end of the
+// length given.
+TEST(MatcherCompareTest, SkipTableSearchOnLongTextsFindsWhatAPlainScanFinds) {
+  std::mt19937 rng(6104);
+  const std::string text_alphabet =
+      "AAAAOOOEEKKLPPSSTQZCY"
+      "()|+/\\=/\\"
+      "   *,."
+      "\x80\x81\xC2\xFF";
+  const std::string marks = "()|+/\\=";
+  int found = 0;
+  for (int round = 0; round < 6000; ++round) {
+    const std::string text = RandomString(rng, text_alphabet, 0, 400);
+    std::string pattern;
+    if (round % 4 == 0 || text.size() < 4) {
+      pattern = RandomString(rng, "AOEKLPSTQZCY" + marks, 1, 7);
+    } else {
+      const std::size_t from = std::uniform_int_distribution<std::size_t>(0, text.size() - 3)(rng);
+      const std::size_t len = std::uniform_int_distribution<std::size_t>(3, 9)(rng);
+      for (const char c : text.substr(from, len)) {
+        if (static_cast<unsigned char>(c) >= 0x80) break;  // no ID bytes in a pattern
+        if (round % 3 == 1 && marks.find(c) != std::string::npos) continue;
+        pattern += c;
+        if (round % 5 == 2) pattern += '/';
+      }
+      if (pattern.empty()) pattern = "Q";
+    }
+    const int size = static_cast<int>(text.size());
+    const int text_len = round % 2 == 0 ? size : std::uniform_int_distribution<int>(0, size)(rng);
+    const char* set = kSets[(round / 2) % 2];
+    const ExactText exact(text);
+    const Span expected = ReferenceScan(pattern, text, text_len, set);
+    const Span actual = Found(exact, StrSrch(Bytes(pattern), exact.data(), text_len, set));
+    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text)
+                                << " length " << text_len << " set " << set;
+    if (expected.begin >= 0) ++found;
+  }
+  EXPECT_GT(found, 2000);
+}
+
 // The first occurrence that stands as a whole word by the word-character
 // table: what the regular-expression program of a plain pattern matches.
 Span FirstWholeWord(const std::string& pattern, const ExactText& text, const char* set) {
