@@ -4,6 +4,8 @@
 #include <array>
 
 #include "commands/callback.h"
+#include "commands/info.h"
+#include "commands/output.h"
 #include "commands/search.h"
 #include "commands/textcmd.h"
 #include "shell/pelmar.h"
@@ -28,28 +30,25 @@ Handle version_label = nullptr;
 
 namespace {
 
-// The commands of F1 to F9, in key order: WordListOption,
-// FindWorksWithPattern, FindApproxAuthors, GetTextForWord, SetNextWork,
-// GotoNextMatch, GoToCitation, PrintThisCit and SaveCurrentCit. A key whose
-// command is not part of the program yet stays unbound.
+// The commands of F1 to F9, in key order. F9 saves the current citation at
+// once, under the current save file name.
 constexpr std::array<FuncKeyProc, 9> kFunctionKeyCommands = {
-    WordListOption, FindWorksWithPattern, FindApproxAuthors, GetTextForWord, SetNextWork,
-    GotoNextMatch,  GoToCitation,         nullptr,           nullptr,
+    WordListOption, FindWorksWithPattern, FindApproxAuthors, GetTextForWord,  SetNextWork,
+    GotoNextMatch,  GoToCitation,         PrintThisCit,      SaveCitationKey,
 };
 
-// Procedures of the menus and triggers that are not part of the program
-// yet: HelpCallback, Information and OutputCallback for the menus, and
-// SaveTextTrigger for the Save Filename entry. Until then they are none,
-// and choosing such an item only takes its list down.
-constexpr ItemProc kHelpCallback = nullptr;
+constexpr ItemProc kHelpCallback = HelpCallback;
 constexpr ItemProc kTextListCallback = TextListCallback;
-constexpr ItemProc kInformation = nullptr;
-constexpr ItemProc kOutputCallback = nullptr;
+// The Info menu's procedure answers a value that the list does not use.
+constexpr ItemProc kInformation = [](std::int16_t item, const char* text) {
+  Information(item, text);
+};
+constexpr ItemProc kOutputCallback = OutputCallback;
 constexpr ItemProc kSetWord = SetWord;
 constexpr ItemProc kSetAuthor = SetAuthor;
 constexpr ItemProc kSetWork = SetWork;
 constexpr TriggerProc kSetNewContext = SetNewContext;
-constexpr TriggerProc kSaveTextTrigger = nullptr;
+constexpr TriggerProc kSaveTextTrigger = SaveTextTrigger;
 
 }  // namespace
 

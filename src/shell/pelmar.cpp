@@ -1,12 +1,15 @@
 // The main module: start-up, the Quit command and the break handler.
 #include "shell/pelmar.h"
 
+#include <array>
 #include <cstdio>
 #include <string_view>
 
 #include "commands/callback.h"
 #include "commands/mainscreen.h"
+#include "commands/output.h"
 #include "commands/textcmd.h"
+#include "output/savetext.h"
 #include "platform/host.h"
 #include "shell/intr.h"
 #include "ui/entry.h"
@@ -49,12 +52,20 @@ int PelmarMain(int argc, char** argv) {
   CreateMainScreen();
   EntrySetValue(context_entry, "1");
   SetNewContext();
-  // The save file is applied by SetSaveFile once saving is part of the
-  // program.
   EntrySetValue(sfile_entry, "plmrsave.btx");
+  {
+    // SetSaveFile may write the default name into its buffer.
+    std::array<char, kSaveFilenameSize> name{};
+    ReadEntry(sfile_entry, name, kSaveFilenameSize - 1);
+    SetSaveFile(name.data());
+  }
   EntrySelect(word_entry);
 #ifdef PELMAR_HAVE_INITIALIZE
-  if (interface_test != 1) Initialize();
+  if (interface_test != 1) {
+    Initialize();
+    // The printer driver needs the configured port, which Initialize reads.
+    SetUpPrinter();
+  }
 #else
   (void)interface_test;
 #endif

@@ -1,0 +1,220 @@
+// The output commands.
+#include "commands/output.h"
+
+#include <array>
+
+#include "canon/canon.h"
+#include "commands/callback.h"
+#include "commands/mainscreen.h"
+#include "commands/search.h"
+#include "commands/textcmd.h"
+#include "corpus/author.h"
+#include "corpus/awlst.h"
+#include "corpus/init.h"
+#include "output/print.h"
+#include "output/savetext.h"
+#include "platform/printer.h"
+#include "search/work.h"
+#include "shell/intr.h"
+#include "ui/entry.h"
+#include "ui/notice.h"
+#include "ui/win.h"
+
+namespace {
+
+// The Output menu's items.
+enum OutputItem {
+  kPrintCurrent = 0,
+  kPrintAll = 1,
+  kPrintCanon = 2,
+  kSaveCurrent = 3,
+  kSaveAll = 4,
+  kSaveCanon = 5,
+};
+
+constexpr const char* kOffline = "Printer Offline -- Unable to print";
+constexpr const char* kNoSearch = "     No search performed yet     ";
+constexpr const char* kEscapeToStop = "Press <Escape> to Stop";
+
+// The passage around the open work's current line, in Greek.
+void PrintPassage() {
+  InitializePrinter(greek);
+  PrintContext(Work.linestart.data(), static_cast<std::int16_t>(Work.line_max),
+               static_cast<std::int16_t>(Work.line_index), static_cast<std::int16_t>(Work.context));
+}
+
+void SaveMatch() { SaveCurrentCit(); }
+
+// Print All and Save All walk the author/work list from its first entry: it
+// must still be there, with the work lists the walk rebuilds from it.
+bool MatchesToWalk() {
+  if (word_is_set != 0 && WorkListsHeld() != 0) return true;
+  ShowNotice(kNoSearch, 2);
+  return false;
+}
+
+// After a walk the Author and Work entries and the text window show the
+// match the walk stands on, as F6 shows a match; a walk that reached the
+// list's end without a match leaves the window as it was.
+void ShowWhereTheWalkStands() {
+  if (WorkIsOpen() != 0 && work_is_open != 0) {
+    ShowMatch(1);
+    return;
+  }
+  EntrySetValue(author_entry, CurrentAuthorName());
+  EntrySetValue(work_entry, work_index >= 0 && work_index < num_f_works
+                                ? filter_wlist[static_cast<std::size_t>(work_index)]
+                                : "");
+}
+
+void RaiseWalkNotice(const char* notice) {
+  makeNotice(notice, 3, 0);
+  addToNotice(kEscapeToStop);
+}
+
+void PrintCanonInformation() {
+  if (PrinterReady() == 0) {
+    ShowNotice(kOffline, 2);
+    return;
+  }
+  InitializePrinter(latin);
+  const int printed = PrintCanon();
+  plat::printer::release();
+  if (printed == 0) ShowNotice("   Error Printing Cannon  ", 2);
+}
+
+}  // namespace
+
+int PrinterReady() {
+  if (pelmar_cfg == nullptr) return 0;
+  return PingPrinter(pelmar_cfg->printer_port_id);
+}
+
+void SetUpPrinter() {
+  SelectPrinter(epson_fx);
+  if (PrinterReady() != 0) {
+    InitializePrinter(greek);
+    plat::printer::release();
+  }
+}
+
+std::uint16_t RewindToFirstMatch() {
+  SetAWIndex(0);
+  NewAuthor(AWAuthor(static_cast<std::uint16_t>(CurrentAWIndex())));
+  // The Work entry takes the rebuilt lists, so that it never offers titles
+  // that were released.
+  WorksForAuthor();
+  auth_index = 0;
+  text_search = 1;
+  work_is_set = 1;
+  if (OpenCurrentWork() == 1) return 1;
+  // A first work without a match, or a first author without any of its
+  // listed works: the walk starts at the next work that holds one.
+  return WalkToNextMatch();
+}
+
+int WalkMatches(std::uint16_t found, void (*put_out)(), const char* notice) {
+  RaiseWalkNotice(notice);
+  int put = 0;
+  while (found == 1) {
+    if (CheckForEscape() == 1) break;
+    put_out();
+    ++put;
+    const std::int16_t author = auth_index;
+    found = GoToNextMatchCitation();
+    // Crossing into the next author shows the work lists' notice in place
+    // of this one.
+    if (auth_index != author) RaiseWalkNotice(notice);
+  }
+  noticeDown();
+  ShowWhereTheWalkStands();
+  return put;
+}
+
+void OutputCallback(std::int16_t print_type, const char* /*print_selection*/) {
+  if (work_is_open == 0) {
+    ShowNotice("    No text retrieved yet    ", 2);
+    return;
+  }
+  switch (print_type) {
+    case kPrintCurrent:
+      PrintThisCit();
+      break;
+    case kPrintAll:
+      PrintAllCits();
+      break;
+    case kPrintCanon:
+      PrintCanonInformation();
+      break;
+    case kSaveCurrent:
+    case kSaveAll:
+    case kSaveCanon:
+      save_mode = static_cast<std::uint16_t>(print_type);
+      SetAttributes(sfile_entry, {E_VISIBLE, 1, END_LIST});
+      break;
+    default:
+      break;
+  }
+}
+
+void PrintThisCit() {
+  if (work_is_open == 0) {
+    ShowNotice("     No text retrieved yet     ", 2);
+    return;
+  }
+  if (PrinterReady() == 0) {
+    ShowNotice(kOffline, 2);
+    return;
+  }
+  makeNotice("     Printing current citation     ", 2, 0);
+  PrintPassage();
+  plat::printer::release();
+  noticeDown();
+}
+
+void PrintAllCits() {
+  if (!MatchesToWalk()) return;
+  const std::uint16_t found = RewindToFirstMatch();
+  if (PrinterReady() == 0) {
+    ShowNotice(kOffline, 2);
+    ShowWhereTheWalkStands();
+    return;
+  }
+  WalkMatches(found, PrintPassage, "     Printing ALL Citations     ");
+  plat::printer::release();
+}
+
+void SaveAllCits() {
+  if (!MatchesToWalk()) return;
+  WalkMatches(RewindToFirstMatch(), SaveMatch, "     Saving ALL Citations     ");
+}
+
+void SaveTextTrigger() {
+  if (work_is_open == 0) {
+    ShowNotice("No Text Retrieved Yet", 2);
+    return;
+  }
+  std::array<char, kSaveFilenameSize> name{};
+  ReadEntry(sfile_entry, name, kSaveFilenameSize - 1);
+  SetSaveFile(name.data());
+  switch (save_mode) {
+    case kSaveCurrent:
+      SaveCurrentCit();
+      break;
+    case kSaveAll:
+      SaveAllCits();
+      break;
+    case kSaveCanon:
+      // The entry of the open work, which an author search since it was
+      // opened may have taken out of the author/work list.
+      CanBibGetBiblio(Work.author_num, Work.work_num);
+      CanBibToDisk(name.data());
+      CanBibFree();
+      break;
+    default:
+      break;
+  }
+  save_mode = kSaveCurrent;
+}
+
+void SaveCitationKey() { SaveCurrentCit(); }
