@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,60 @@ TEST(IndexBlock, AnEmptyBlockHasNoLines) {
   std::array<const std::uint8_t*, 1> text{};
   std::array<const std::uint8_t*, 1> cit{};
   EXPECT_EQ(IndexBlock(block.data(), text.data(), cit.data(), 1), 0);
+}
+
+// The cut one byte at a time: ID bytes, then text up to an ID byte or NUL,
+// while the position is inside the block and not at a NUL.
+int PlainCut(const Block& block, std::vector<const std::uint8_t*>* text,
+             std::vector<const std::uint8_t*>* cit) {
+  std::size_t p = 0;
+  int count = 0;
+  while (p < kTextBlockSize && block[p] != 0) {
+    cit->push_back(block.data() + p);
+    while (p < kTextBlockSize && block[p] >= 0x80) ++p;
+    text->push_back(block.data() + p);
+    while (p < kTextBlockSize && block[p] != 0 && block[p] < 0x80) ++p;
+    ++count;
+  }
+  return count;
+}
+
+// Random blocks: lines of every length (many bytes at a step, and the
+// rest), text bytes of every value below 0x80, a NUL inside a line's text,
+// lines that run to the block's very end, and tables shorter than the
+// block's lines.
+TEST(IndexBlock, CutsRandomBlocksAsAPlainCutDoes) {
+  std::mt19937 rng(6301);
+  std::uniform_int_distribution<int> text_byte(1, 0x7F);
+  std::uniform_int_distribution<int> id_byte(0x80, 0xFF);
+  for (int round = 0; round < 400; ++round) {
+    Block block(kTextBlockSize, 'X');  // exactly the block, so that a look past it is caught
+    std::size_t at = 0;
+    const int max_len = std::uniform_int_distribution<int>(1, 120)(rng);
+    while (at < kTextBlockSize) {
+      for (int n = std::uniform_int_distribution<int>(1, 5)(rng); n > 0 && at < kTextBlockSize; --n)
+        block[at++] = static_cast<std::uint8_t>(id_byte(rng));
+      for (int n = std::uniform_int_distribution<int>(0, max_len)(rng); n > 0 && at < kTextBlockSize; --n)
+        block[at++] = static_cast<std::uint8_t>(text_byte(rng));
+      if (round % 3 == 0 && std::uniform_int_distribution<int>(0, 200)(rng) == 0) break;
+    }
+    if (round % 3 == 0 && at < kTextBlockSize) std::fill(block.begin() + static_cast<long>(at), block.begin() + kTextBlockSize, 0);
+    if (round % 7 == 1) block[std::uniform_int_distribution<std::size_t>(0, kTextBlockSize - 1)(rng)] = 0;
+
+    std::vector<const std::uint8_t*> want_text;
+    std::vector<const std::uint8_t*> want_cit;
+    const int want = PlainCut(block, &want_text, &want_cit);
+    const int room = round % 4 == 0 ? want / 2 : want + 1;
+    std::vector<const std::uint8_t*> text(static_cast<std::size_t>(room) + 1, nullptr);
+    std::vector<const std::uint8_t*> cit(static_cast<std::size_t>(room) + 1, nullptr);
+    ASSERT_EQ(IndexBlock(block.data(), text.data(), cit.data(), room), want) << "round " << round;
+    for (int k = 0; k < room; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      ASSERT_EQ(text[i], k < want ? want_text[i] : nullptr) << "round " << round << " line " << k;
+      ASSERT_EQ(cit[i], k < want ? want_cit[i] : nullptr) << "round " << round << " line " << k;
+    }
+    ASSERT_EQ(text[static_cast<std::size_t>(room)], nullptr);
+  }
 }
 
 }  // namespace
