@@ -2,6 +2,7 @@
 #include "search/regex.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "search/strsrch.h"
@@ -267,6 +268,54 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
   }
 }
 
+// A character that every match of the program in dfa takes at or after its
+// start, and within the start's line (before the next byte of 0x80 or above
+// or the NUL); -1 when the program has none or its matches may run past a
+// line's end. A character item outside any closure must match; of those the
+// one rarest in Greek text is taken. Character items, any-letter items,
+// their closures and the ignored characters stepped over never take a byte
+// of 0x80 or above, and a back-reference repeats only what they took; a
+// class may, since a byte with the high bit set tests as the same byte
+// without it, so a program with a class has no required character.
+int RequiredChar() {
+  for (std::size_t c = 0x80; c < ignored.size(); ++c) {
+    if (ignored[c]) return -1;
+  }
+  int best = -1;
+  for (std::size_t a = 0; a < kDfaSize && dfa[a] != END;) {
+    switch (dfa[a]) {
+      case CHR:
+        if (a + 1 >= kDfaSize || dfa[a + 1] == 0 || dfa[a + 1] >= 0x80) return -1;
+        if (best < 0 || CharCommonness(dfa[a + 1]) < CharCommonness(static_cast<std::uint8_t>(best))) {
+          best = dfa[a + 1];
+        }
+        a += 2;
+        break;
+      case ANY:
+      case BOL:
+      case EOL:
+      case BOW:
+      case EOW:
+        a += 1;
+        break;
+      case BOT:
+      case EOT:
+      case REF:
+        a += 2;
+        break;
+      case CLOSURE:
+        // A closure of one character or any letter: CLOSURE, its item, END.
+        if (a + 1 >= kDfaSize || (dfa[a + 1] != CHR && dfa[a + 1] != ANY)) return -1;
+        if (dfa[a + 1] == CHR && (a + 2 >= kDfaSize || dfa[a + 2] >= 0x80)) return -1;
+        a += dfa[a + 1] == CHR ? 4 : 3;
+        break;
+      default:  // a class, or a program the executor refuses
+        return -1;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 const std::array<std::uint8_t, 256> chrtyp = MakeChrtyp();
@@ -483,7 +532,21 @@ const std::uint8_t* re_exec(const std::uint8_t* lp) {
   // breathing and accent stand before its letter and belong to the word.
   memo.Start();
   const bool leading_bow = dfa[0] == BOW;
+  const int required = RequiredChar();
+  // Where the required character next stands, at or after start.
+  const std::uint8_t* next_required = nullptr;
   for (const std::uint8_t* start = lp; *start != '\0'; ++start) {
+    if (required >= 0 && start > next_required) {
+      // Every match from start takes the required character at or after
+      // start, within start's line: no start before the line that holds the
+      // next one can match, and none at all when there is none.
+      next_required = reinterpret_cast<const std::uint8_t*>(
+          std::strchr(reinterpret_cast<const char*>(start), required));
+      if (next_required == nullptr) break;
+      const std::uint8_t* line = next_required;
+      while (line > start && line[-1] < 0x80) --line;
+      start = line;
+    }
     const std::uint8_t* e = nullptr;
     if (leading_bow) {
       if (!AtWordStart(start)) continue;

@@ -19,8 +19,21 @@ const char* const igset[2] = {&diacrit[0], "\\/="};
 
 namespace {
 
-bool InSet(const char* set, std::uint8_t c) {
-  return c != 0 && set != nullptr && std::strchr(set, c) != nullptr;
+// The ignore set as a table of 256 flags. The word-list and text searches
+// hand the matcher the same set for every call of a search, so the table of
+// the last set is kept and made again only for another set.
+const std::array<bool, 256>& IgnoredTable(const char* ig_set) {
+  static std::array<bool, 256> table{};
+  static std::array<char, 32> kept{};
+  static bool have = false;
+  const char* set = ig_set != nullptr ? ig_set : "";
+  const std::size_t len = std::strlen(set);
+  if (have && len < kept.size() && std::memcmp(kept.data(), set, len + 1) == 0) return table;
+  table.fill(false);
+  for (const char* c = set; *c != '\0'; ++c) table[static_cast<std::uint8_t>(*c)] = true;
+  have = len < kept.size();
+  if (have) std::memcpy(kept.data(), set, len + 1);
+  return table;
 }
 
 // The plain search of one- and two-character patterns over the
@@ -31,23 +44,26 @@ bool InSet(const char* set, std::uint8_t c) {
 // letter, as it does there.
 const std::uint8_t* ShortSearch(const std::uint8_t* pattern, std::size_t len,
                                 const std::uint8_t* text, const char* ignore_set) {
+  const std::array<bool, 256>& ignored = IgnoredTable(ignore_set);
   std::array<std::uint8_t, 2> work{};
   std::size_t work_len = 0;
   for (std::size_t i = 0; i < len; ++i) {
-    if (!InSet(ignore_set, pattern[i])) work[work_len++] = pattern[i];
+    if (!ignored[pattern[i]]) work[work_len++] = pattern[i];
   }
   if (work_len == 0) return nullptr;
-  for (const std::uint8_t* p = text; *p != 0; ++p) {
-    if (*p != work[0]) continue;
+  const auto first = static_cast<char>(work[0]);
+  for (const char* hit = std::strchr(reinterpret_cast<const char*>(text), first); hit != nullptr;
+       hit = std::strchr(hit + 1, first)) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(hit);
     const std::uint8_t* end = p + 1;
     if (work_len == 2) {
-      while (InSet(ignore_set, *end)) ++end;
+      while (ignored[*end]) ++end;
       if (*end != work[1]) continue;
       ++end;
     }
-    while (InSet(ignore_set, *end)) ++end;
+    while (ignored[*end]) ++end;
     const std::uint8_t* begin = p;
-    while (begin > text && InSet(ignore_set, begin[-1])) --begin;
+    while (begin > text && ignored[begin[-1]]) --begin;
     beg_of_patt = begin;
     end_of_patt = end;
     return begin;
@@ -55,9 +71,11 @@ const std::uint8_t* ShortSearch(const std::uint8_t* pattern, std::size_t len,
   return nullptr;
 }
 
+}  // namespace
+
 // How common a character is in Greek Beta Code text, roughly its share in
 // thousandths; letters of no count and other characters are taken as rare.
-int Commonness(std::uint8_t c) {
+int CharCommonness(std::uint8_t c) {
   switch (c) {
     case 'A': return 110;
     case 'O': return 95;
@@ -87,8 +105,6 @@ int Commonness(std::uint8_t c) {
     default: return 1;
   }
 }
-
-}  // namespace
 
 int ChangeIgnoreSet() {
   searchtype = searchtype == 0 ? 1 : 0;
@@ -122,16 +138,12 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   // The work pattern: the typed pattern without its ignore-set characters.
   std::array<std::uint8_t, kStrSrchPatternMax> work;
   std::size_t m = 0;
+  const std::array<bool, 256>& ignored = IgnoredTable(ig_set);
   for (std::size_t i = 0; pattern[i] != 0; ++i) {
     if (i + 1 >= work.size()) return nullptr;  // longer than the work buffer: refused
-    if (!InSet(ig_set, pattern[i])) work[m++] = pattern[i];
+    if (!ignored[pattern[i]]) work[m++] = pattern[i];
   }
   if (m == 0) return nullptr;
-
-  std::array<bool, 256> ignored{};
-  for (const char* s = ig_set; s != nullptr && *s != '\0'; ++s) {
-    ignored[static_cast<std::uint8_t>(*s)] = true;
-  }
 
   // The occurrence is looked for from one of its characters, the anchor:
   // the one of the work pattern that is rarest in Greek text, so that few
@@ -141,7 +153,7 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   // work pattern matches is the first occurrence.
   std::size_t r = 0;
   for (std::size_t i = 1; i < m; ++i) {
-    if (Commonness(work[i]) < Commonness(work[r])) r = i;
+    if (CharCommonness(work[i]) < CharCommonness(work[r])) r = i;
   }
   const std::uint8_t anchor = work[r];
   const auto n = static_cast<std::size_t>(text_len);

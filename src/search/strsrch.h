@@ -38,3 +38,8 @@ inline constexpr int kStrSrchPatternMax = 200;
 // does not fit in kStrSrchPatternMax.
 const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* text, int text_len,
                             const char* ig_set);
+
+// How common the character c is in Greek Beta Code text, roughly its share
+// in thousandths (rare and unknown characters count 1). The searches look
+// for an occurrence from its rarest character.
+int CharCommonness(std::uint8_t c);

@@ -139,6 +139,30 @@ TEST(MatcherCompareTest, SkipTableSearchOnLongTextsFindsWhatAPlainScanFinds) {
   EXPECT_GT(found, 2000);
 }
 
+// Patterns of one or two characters take the plain search, which ends at
+// the text's NUL: the same occurrences as the plain scan over the whole text.
+TEST(MatcherCompareTest, ShortPatternsFindWhatAPlainScanFinds) {
+  std::mt19937 rng(6106);
+  const std::string text_alphabet = "AAAKKBO()|+/\\=  *\x81\xC2";
+  const std::string pattern_alphabet = "AAKBO()/=";
+  int found = 0;
+  for (int round = 0; round < 20000; ++round) {
+    searchtype = round % 2;
+    const std::string pattern = RandomString(rng, pattern_alphabet, 1, 2);
+    const std::string text = RandomString(rng, text_alphabet, 0, 120);
+    const ExactText exact(text);
+    const Span expected =
+        ReferenceScan(pattern, text, static_cast<int>(text.size()), CurrentIgnoreSet());
+    const Span actual =
+        Found(exact, MatchPattern(Bytes(pattern), exact.data(), static_cast<int>(text.size())));
+    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text)
+                                << " type " << searchtype;
+    if (expected.begin >= 0) ++found;
+  }
+  searchtype = 0;
+  EXPECT_GT(found, 5000);
+}
+
 // The first occurrence that stands as a whole word by the word-character
 // table: what the regular-expression program of a plain pattern matches.
 Span FirstWholeWord(const std::string& pattern, const ExactText& text, const char* set) {
@@ -208,6 +232,36 @@ TEST(MatcherCompareTest, RememberedFailuresChangeNoMatch) {
   }
   EXPECT_GT(compiled, 3000);
   EXPECT_GT(found, 500);
+}
+
+// A program that begins with a class is tried at every word start; one
+// without a class passes over the lines that lack the rarest character it
+// must take. An empty closure of a class of Q in front of a pattern changes
+// no match in texts without Q, so each pattern must match as that copy of
+// it does, over texts of many lines.
+TEST(MatcherCompareTest, PassingOverLinesChangesNoMatch) {
+  std::mt19937 rng(6105);
+  const std::string pattern_alphabet = "AABOGGS..##+/)";
+  const std::string text_alphabet = "AAABBOOGS/)=(|  ,*\x81\x81\xC2\xFF";
+  int found = 0;
+  int compiled = 0;
+  for (int round = 0; round < 8000; ++round) {
+    const char* set = kSets[round % 2];
+    std::string pattern = RandomString(rng, pattern_alphabet, 1, 8);
+    if (round % 5 == 0) pattern = "\\(" + pattern + "\\)\\1";
+    const std::string text = RandomString(rng, text_alphabet, 0, 300);
+    const ExactText exact(text);
+    if (re_comp(pattern.c_str(), set) != nullptr) continue;
+    const Span actual = Found(exact, re_exec(exact.data()));
+    ASSERT_EQ(re_comp(("[Q]#" + pattern).c_str(), set), nullptr) << pattern;
+    const Span expected = Found(exact, re_exec(exact.data()));
+    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
+                                << set;
+    ++compiled;
+    if (expected.begin >= 0) ++found;
+  }
+  EXPECT_GT(compiled, 4000);
+  EXPECT_GT(found, 1000);
 }
 
 TEST(MatcherCompareTest, ManyClosuresOverALongLine) {
