@@ -53,16 +53,19 @@ std::uint8_t* GetWCEntry(WORDLOC WordLoc, plat::dos::File* fptr) {
   // Without the counts file (a start without the corpus) no word has counts.
   const std::size_t size = (end > begin && fptr != nullptr) ? end - begin : 0;
 
-  auto* block = static_cast<std::uint8_t*>(TLGmalloc(std::max(size, kEmptyEntrySize)));
+  // A file shorter than the index says is a short read; finding that out
+  // before the block is taken keeps a broken index from asking for a huge
+  // block.
   if (size > 0) {
-    // A file shorter than the index says is a short read; finding that out
-    // before reading keeps a broken index from asking for a huge block.
     const long file_size = fptr->size();
-    if (file_size < 0 || static_cast<unsigned long>(file_size) < end ||
-        !fptr->seek(static_cast<long>(begin), plat::dos::Whence::Begin) ||
-        fptr->read(block, size) != size) {
+    if (file_size < 0 || static_cast<unsigned long>(file_size) < end) {
       ReadError(static_cast<long>(size), kModule, kLineRead);
     }
+  }
+  auto* block = static_cast<std::uint8_t*>(TLGmalloc(std::max(size, kEmptyEntrySize)));
+  if (size > 0 && (!fptr->seek(static_cast<long>(begin), plat::dos::Whence::Begin) ||
+                   fptr->read(block, size) != size)) {
+    ReadError(static_cast<long>(size), kModule, kLineRead);
   }
 
   // Step over the entries of the words before this one.

@@ -364,6 +364,8 @@ unsigned int WorkMoveLineIndex(int delta) {
   if (Work.num_blocks_loaded <= 0) {
     return 0;
   }
+  const int old_line = Work.line_index;
+  int step = 0;  // the window's move: 1 forward, -1 back
   if (Work.line_index + delta > Work.line_max) {
     // A full window gives up its first block and its lines.
     const int given_up = Work.num_blocks_loaded == kWorkBlocks ? Work.line_cnt[0] : 0;
@@ -371,16 +373,25 @@ unsigned int WorkMoveLineIndex(int delta) {
       return 0;
     }
     Work.line_index -= given_up;
+    step = 1;
   } else if (Work.line_index + delta < 0) {
     if (GetNewBlock(1) == 0) {
       return 0;
     }
     Work.line_index += Work.line_cnt[0];
+    step = -1;
   }
   Work.line_index += delta;
   const unsigned int result = WorkRecalcCit();
   if (result == 0) {
     Work.line_index -= delta;
+    // A move of more lines than the window's step brought in can leave the
+    // current line in the block the step gave up: the window steps back,
+    // so that the current line stays the line it was.
+    if (step != 0 && (Work.line_index < 0 || Work.line_index > Work.line_max) &&
+        GetNewBlock(step > 0 ? 1 : 0) != 0) {
+      Work.line_index = old_line;
+    }
   }
   return result;
 }
