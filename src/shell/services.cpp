@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "shell/intr.h"
+#include "shell/fuzzhook.h"
 #include "shell/pelmar.h"
 
 std::uint16_t debug_pelmar = 0;
@@ -18,7 +19,26 @@ namespace {
 // The debug log, open from start-up to the end of the process.
 std::unique_ptr<plat::dos::File> cdebug;
 
+#if defined(PELMAR_FUZZ)
+fuzzhook::ExitHook exit_hook = nullptr;
+#endif
+
+// The fuzzing build's hook sees every way out first.
+void BeforeExit([[maybe_unused]] int code) {
+#if defined(PELMAR_FUZZ)
+  fuzzhook::CallExitHook(code);
+#endif
+}
+
 }  // namespace
+
+#if defined(PELMAR_FUZZ)
+void fuzzhook::SetExitHook(ExitHook hook) { exit_hook = hook; }
+
+void fuzzhook::CallExitHook(int code) {
+  if (exit_hook != nullptr) exit_hook(code);
+}
+#endif
 
 bool OpenDebugLog() {
   cdebug = plat::dos::File::open("pelmar.dbg", plat::dos::Mode::WriteText);
@@ -43,12 +63,14 @@ void Debug(const char* format, ...) {
 }
 
 void ExitProgram(int code) {
+  BeforeExit(code);
   plat::gfx::close();
   ClockShutdown();
   plat::exitProcess(code);
 }
 
 void FatalError(int number, const char* module, int line) {
+  BeforeExit(number);
   plat::gfx::close();
   ClockShutdown();
   std::fprintf(plat::standardError(), "Fatal error number %d in %s at line %d\n", number, module,
@@ -57,6 +79,7 @@ void FatalError(int number, const char* module, int line) {
 }
 
 void ReadError(long bytes, const char* module, int line) {
+  BeforeExit(1);
   plat::gfx::close();
   ClockShutdown();
   std::fprintf(plat::standardError(), "Could not read %ld bytes in %s at line %d\n", bytes, module,

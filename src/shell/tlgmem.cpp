@@ -8,9 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(PELMAR_FUZZ)
+#include <unordered_map>
+#include <vector>
+#endif
 
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "shell/fuzzhook.h"
 #include "shell/intr.h"
 #include "shell/pelmar.h"
 
@@ -38,12 +43,64 @@ void* payloadOf(BlockHeader* header) { return reinterpret_cast<unsigned char*>(h
   FatalError(3, "tlgmem", line);
 }
 
+#if defined(PELMAR_FUZZ)
+// The fuzzing build's register of live blocks: each block's place in the
+// allocation order. A block that is resized keeps its place.
+struct Register {
+  std::unordered_map<void*, std::uint64_t> live;
+  std::uint64_t next = 0;
+};
+
+Register& Blocks() {
+  static Register blocks;
+  return blocks;
+}
+#endif
+
+void Registered([[maybe_unused]] void* chunk) {
+#if defined(PELMAR_FUZZ)
+  Blocks().live.emplace(chunk, Blocks().next++);
+#endif
+}
+
+void Moved([[maybe_unused]] void* from, [[maybe_unused]] void* to) {
+#if defined(PELMAR_FUZZ)
+  auto& live = Blocks().live;
+  const auto it = live.find(from);
+  const std::uint64_t order = it != live.end() ? it->second : Blocks().next++;
+  if (it != live.end()) live.erase(it);
+  live.emplace(to, order);
+#endif
+}
+
+void Released([[maybe_unused]] void* chunk) {
+#if defined(PELMAR_FUZZ)
+  Blocks().live.erase(chunk);
+#endif
+}
+
 }  // namespace
+
+#if defined(PELMAR_FUZZ)
+std::uint64_t fuzzhook::MemoryMark() { return Blocks().next; }
+
+std::size_t fuzzhook::FreeBlocksSince(std::uint64_t mark) {
+  std::vector<void*> chunks;
+  for (const auto& [chunk, order] : Blocks().live) {
+    if (order >= mark) chunks.push_back(chunk);
+  }
+  for (void* chunk : chunks) TLGfree(chunk);
+  return chunks.size();
+}
+
+std::size_t fuzzhook::LiveBlocks() { return Blocks().live.size(); }
+#endif
 
 void* TLGmalloc(std::size_t size) {
   void* raw = size <= kMaxBlock ? std::calloc(1, kHeader + size) : nullptr;
   if (raw == nullptr) outOfMemory(__LINE__);
   auto* header = ::new (raw) BlockHeader{size};
+  Registered(payloadOf(header));
   return payloadOf(header);
 }
 
@@ -62,6 +119,7 @@ void* TLGrealloc(void* chunk, std::size_t size) {
   if (size > old_size) {
     std::memset(static_cast<unsigned char*>(payloadOf(header)) + old_size, 0, size - old_size);
   }
+  Moved(chunk, payloadOf(header));
   return payloadOf(header);
 }
 
@@ -70,5 +128,6 @@ void TLGfree(void* chunk) {
     std::fputs("TLG:Can't free NULL pointer", plat::standardError());
     return;
   }
+  Released(chunk);
   std::free(headerOf(chunk));
 }
