@@ -122,7 +122,14 @@ TEST_F(MainScreen, TheHotKeysReachTheirObjects) {
               {"Alt-C", &cit_entry},   {"Alt-R", &txtwin},       {"Alt-N", &context_entry},
               {"Alt-S", &sfile_entry}, {"Alt-P", &word_entry}};
   for (const auto& k : keys) {
-    key(k.key);
+    if (current() == sfile_entry) {
+      // Leaving the Save Filename entry saves; with no text retrieved it
+      // says so in a notice, answered here.
+      ASSERT_TRUE(plat::headless::addScript(std::string(k.key) + "\nSpace\n"));
+      keyLoopStep();
+    } else {
+      key(k.key);
+    }
     EXPECT_EQ(current(), *k.object) << k.key;
     EXPECT_EQ(focus(), *k.object) << k.key;
   }
@@ -148,8 +155,10 @@ TEST_F(MainScreen, TheFloatingEntriesShowTheirValuesOverTheTextWindow) {
   key("Alt-S");
   EXPECT_EQ(value(sfile_entry), "plmrsave.btx");
   EXPECT_TRUE(golden::ScreenMatches(kGolden, "save_filename_entry"));
-  // Activating another object closes it.
-  key("Alt-A");
+  // Activating another object closes it (and saves, which with no text
+  // retrieved shows a notice, answered here).
+  ASSERT_TRUE(plat::headless::addScript("Alt-A\nSpace\n"));
+  keyLoopStep();
   EXPECT_EQ((**sfile_entry).visible, 0);
   EXPECT_EQ(focus(), author_entry);
   key("Alt-P");
