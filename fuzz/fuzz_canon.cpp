@@ -17,8 +17,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Setup();
-  // As start-up takes it: exactly the bytes read, nothing after them.
-  CANIDTbuf = static_cast<std::uint8_t*>(TLGmalloc(kCanIdtSize));
+  // As start-up takes it: the bytes read and the guard of zeros.
+  CANIDTbuf = static_cast<std::uint8_t*>(TLGmalloc(kCanIdtSize + kCanIdtGuard));
   return 0;
 }
 

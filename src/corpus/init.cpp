@@ -105,7 +105,7 @@ void LoadCorpusIndex() {
   Allocate(LINXbuf, kLinxSize);
   Allocate(CINXbuf, kCinxCount * sizeof(std::uint32_t));
   Allocate(AWLSTbuf, kAwlstSize);
-  Allocate(CANIDTbuf, kCanIdtSize);
+  Allocate(CANIDTbuf, kCanIdtSize + kCanIdtGuard);
 
   makeNotice("      Initializing...Please Wait      ", 9, 0);
   TLGwlist = InitOpenTLG("TLGWLIST.INX", "Word List File");

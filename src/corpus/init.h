@@ -17,6 +17,11 @@ inline constexpr std::size_t kLinxSize = 701;     // TLGWLINX.INX, whole
 inline constexpr std::size_t kCinxCount = 1536;   // TLGWCINX.INX, 4-byte values
 inline constexpr std::size_t kAwlstSize = 14334;  // TLGAWLST.INX, 4778 entries of 3 bytes
 inline constexpr std::size_t kCanIdtSize = 2048;  // DOCCAN1.IDT
+// Zero bytes after the canon's table in CANIDTbuf. A lookup jumps at most
+// 65535 bytes from a position inside a table and reads at most one record
+// from there, so a walk over a damaged table meets an end record inside
+// the block.
+inline constexpr std::size_t kCanIdtGuard = 65536 + 512;
 
 // The configuration record read at start-up.
 extern CFG* pelmar_cfg;
@@ -30,7 +35,7 @@ extern std::unique_ptr<plat::dos::File> TLGcantxt;  // DOCCAN1.TXT, the canon te
 extern std::uint8_t* LINXbuf;    // kLinxSize bytes: the word-list index
 extern std::uint32_t* CINXbuf;   // kCinxCount values in the machine's order
 extern std::uint8_t* AWLSTbuf;   // kAwlstSize bytes: the author/work entries
-extern std::uint8_t* CANIDTbuf;  // kCanIdtSize bytes: the canon's ID table
+extern std::uint8_t* CANIDTbuf;  // kCanIdtSize bytes: the canon's ID table, then kCanIdtGuard zeros
 
 // Reads the configuration, opens the corpus files on the configured CD-ROM
 // drive and loads the index tables under a progress notice. A missing or

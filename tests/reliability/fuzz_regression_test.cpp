@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "canon/canon.h"
 #include "commands/makelist.h"
 #include "corpus/author.h"
 #include "corpus/file.h"
@@ -139,6 +141,25 @@ TEST_F(WindowMove, AMoveThatFailsAfterTheWindowMovedKeepsTheCurrentLine) {
   EXPECT_EQ(WorkMoveLineIndex(-1), 1u);
   EXPECT_EQ(CurrentLineText(), text);
   CloseAuthor();
+}
+
+// fuzz_canon: a canon ID table whose first author record claims 65535
+// bytes. The lookup jumped that far from the start of the 2048 bytes held
+// in memory and read past them; the table now has the zeros after it that
+// every ID table in memory has, and the lookup ends at them.
+class CanonTable : public reliability::DamagedCorpus {};
+
+TEST_F(CanonTable, AnAuthorRecordLongerThanTheTableEndsTheLookupInsideTheBlock) {
+  reliability::Bytes idt(kCanIdtSize, 0);
+  const std::uint8_t head[] = {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  std::copy(std::begin(head), std::end(head), idt.begin());
+  Put("DOCCAN1.IDT", idt);
+  EXPECT_EXIT(
+      {
+        Initialize();
+        CanBibGetBiblio(1024, 1);
+      },
+      ::testing::ExitedWithCode(230), "^Fatal error number 230 in canon at line [0-9]+\n$");
 }
 
 }  // namespace
