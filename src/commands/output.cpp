@@ -207,6 +207,9 @@ void SaveTextTrigger() {
     case kSaveCanon:
       // The entry of the open work, which an author search since it was
       // opened may have taken out of the author/work list.
+      // The file is started first if this is its first save, so that the
+      // next citation saved does not empty it.
+      PrepareSaveFile();
       CanBibGetBiblio(Work.author_num, Work.work_num);
       CanBibToDisk(name.data());
       CanBibFree();

@@ -46,15 +46,19 @@ void SetSaveFile(char* filename) {
   }
 }
 
-int SaveCurrentCit() {
-  if (!WorkTextLoaded()) {
-    return 0;
-  }
+bool PrepareSaveFile() {
   if (sfp == nullptr || new_file == 1) {
     sfp.reset();
     OpenSaveFile();
   }
-  if (sfp == nullptr) {
+  return sfp != nullptr;
+}
+
+int SaveCurrentCit() {
+  if (!WorkTextLoaded()) {
+    return 0;
+  }
+  if (!PrepareSaveFile()) {
     return 0;
   }
   // Another stream may have appended to the file since the last record.

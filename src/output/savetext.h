@@ -27,6 +27,13 @@ extern char save_filename[kSaveFilenameSize];
 // afresh; the change stays pending until a save opens the file.
 void SetSaveFile(char* filename);
 
+// Opens the save file as the next save would: afresh (created, or emptied)
+// when it is the first save of the run or the name was changed. Text that
+// another stream appends to the file (the canon entry) calls this first, so
+// that no later save empties what it wrote. Answers false when the file
+// cannot be opened.
+bool PrepareSaveFile();
+
 // Appends one record for the current line of the open work. Answers 1 when
 // the record was written; 0, leaving the file untouched, when no work text
 // is loaded (nothing to save) or the file cannot be opened (the next save

@@ -302,6 +302,18 @@ TEST_F(OutputCommands, SaveCanonInfoWithAnEmptyNameAppendsTheOpenWorksEntry) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), kSeparator), 2);
 }
 
+TEST_F(OutputCommands, ACanonEntryAsTheFirstSaveToANewNameIsKeptByTheNextSave) {
+  openFirstMatch("mhnin");
+  output(5);
+  EntrySetValue(sfile_entry, "canon.btx");
+  key("Enter");
+  key("F9");
+  const Strings lines = ReadLines("canon.btx");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  TLG Canon:  Bibliography Format"),
+            lines.end());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), kSeparator), 1);
+}
+
 // The full citation of the open work's current line, as a record gives it.
 std::string CurrentCitation() {
   std::array<char, kCitStrSize> c{};
