@@ -3,10 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -72,10 +74,15 @@ class DamagedCorpus : public ::testing::Test {
     if (root_.empty()) return;
     fs::current_path(old_dir_);
     plat::machine::reset();
-    // This test's directory and those its death tests' children left.
+    // This test's directory and those its death tests' children left (a
+    // child ends without tearing down); never one of a process still alive.
     std::error_code ec;
+    fs::remove_all(root_, ec);
     for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-      if (entry.path().filename().string().rfind(base_, 0) == 0) fs::remove_all(entry.path(), ec);
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(base_, 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + base_.size(), nullptr, 10);
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0) fs::remove_all(entry.path(), ec);
     }
   }
 
