@@ -8,6 +8,7 @@
 #include "commands/output.h"
 #include "commands/search.h"
 #include "commands/textcmd.h"
+#include "output/savetext.h"
 #include "shell/pelmar.h"
 #include "ui/button.h"
 #include "ui/entry.h"
@@ -119,4 +120,20 @@ void CreateMainScreen() {
   // drawn; every key it takes shows the current line's citation.
   (**txtwin).keyproc = TextWindowKey;
   TxtWinSetCitationProc(SetNewCit);
+}
+
+void BringUpMainScreen() {
+  initWin();
+  BindFunctionKeys();
+  CreateMainScreen();
+  EntrySetValue(context_entry, "1");
+  SetNewContext();
+  EntrySetValue(sfile_entry, "plmrsave.btx");
+  {
+    // SetSaveFile may write the default name into its buffer.
+    std::array<char, kSaveFilenameSize> name{};
+    ReadEntry(sfile_entry, name, kSaveFilenameSize - 1);
+    SetSaveFile(name.data());
+  }
+  EntrySelect(word_entry);
 }

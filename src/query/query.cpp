@@ -104,13 +104,7 @@ void StartEngine(const Options& o) {
   plat::headless::reset();
   MapCorpus(o);
   setNoticeObserver(ReportNotice);
-  initWin();
-  BindFunctionKeys();
-  CreateMainScreen();
-  EntrySetValue(context_entry, "1");
-  SetNewContext();
-  EntrySetValue(sfile_entry, "plmrsave.btx");
-  EntrySelect(word_entry);
+  BringUpMainScreen();
   CFG cfg{};
   cfg.default_drive = 2;
   cfg.cdrom_drive = kCdromDrive;

@@ -47,19 +47,7 @@ int PelmarMain(int argc, char** argv) {
   const std::uint16_t interface_test = ReadSwitches(argc, argv);
   plat::setBreakHandler(CatchSignal);
   ClockSetup();
-  initWin();
-  BindFunctionKeys();
-  CreateMainScreen();
-  EntrySetValue(context_entry, "1");
-  SetNewContext();
-  EntrySetValue(sfile_entry, "plmrsave.btx");
-  {
-    // SetSaveFile may write the default name into its buffer.
-    std::array<char, kSaveFilenameSize> name{};
-    ReadEntry(sfile_entry, name, kSaveFilenameSize - 1);
-    SetSaveFile(name.data());
-  }
-  EntrySelect(word_entry);
+  BringUpMainScreen();
 #ifdef PELMAR_HAVE_INITIALIZE
   if (interface_test != 1) {
     Initialize();
