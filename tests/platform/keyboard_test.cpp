@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/headless.h"
 #include "platform/host.h"
@@ -121,6 +124,32 @@ TEST_F(KeyboardTest, KeyAvailableTypesOneScriptKeyAtATime) {
   EXPECT_EQ(kbd::readKey() & 0xFF, 'a');
   EXPECT_EQ(kbd::readKey() & 0xFF, 'b');
   EXPECT_FALSE(kbd::keyAvailable());
+}
+
+TEST_F(KeyboardTest, APollSeesWhatAnotherThreadPutInOnceItIsIn) {
+  // Polls of a run-out script look at no lock; a key typed meanwhile from
+  // another thread, or script items added, must still reach the next poll.
+  const std::function<void()> posters[] = {
+      [] { headless::pushKey(key::kEscape); },
+      [] { headless::addScript("ticks 1\nEsc"); },
+  };
+  for (const auto& post : posters) {
+    headless::reset();
+    script("\"a\"");
+    EXPECT_EQ(kbd::readKey() & 0xFF, 'a');
+    EXPECT_FALSE(kbd::keyAvailable());
+    std::atomic<bool> posted{false};
+    std::thread other([&] {
+      post();
+      posted.store(true);
+    });
+    while (!posted.load()) kbd::keyAvailable();
+    EXPECT_TRUE(kbd::keyAvailable());
+    other.join();
+    EXPECT_EQ(kbd::readKey(), key::kEscape);
+    EXPECT_FALSE(kbd::keyAvailable());
+    EXPECT_EQ(headless::pendingItems(), 0u);
+  }
 }
 
 TEST_F(KeyboardTest, ShiftStateIsTheOneRecordedWithTheLastKeyRead) {

@@ -24,6 +24,8 @@ void postKey(std::uint16_t key_word, std::uint16_t shift_state);
 void setLiveShift(std::uint16_t shift_state);
 // No key can come any more (the window was closed): waiting reads stop.
 void closeKeyInput();
+// The keys waiting in the buffer; takes no lock, so that a poll of an empty
+// keyboard is cheap. A key posted by another thread is seen once posted.
 std::size_t queuedKeys();
 void resetKeyboard();
 

@@ -2,6 +2,7 @@
 // postKey(); the program takes them out through keyboard.h.
 #include "platform/keyboard.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,12 +38,22 @@ Buffer& buffer() {
   return b;
 }
 
+// The number of keys in the buffer. Written only with the buffer's lock
+// held, each time its keys change, and read without it: long operations
+// poll for Escape between small steps, and a poll of an empty buffer must
+// cost next to nothing. The release stores pair with the acquire load in
+// queuedKeys(), so a key posted from another thread (the window's) is seen
+// by the next poll. Kept outside the buffer, initialised before any code
+// runs, so that reading it needs no look at the buffer's construction.
+constinit std::atomic<std::size_t> g_queued{0};
+
 std::optional<std::uint16_t> tryPop() {
   Buffer& b = buffer();
   std::lock_guard lock(b.mutex);
   if (b.keys.empty()) return std::nullopt;
   const Key k = b.keys.front();
   b.keys.pop_front();
+  g_queued.store(b.keys.size(), std::memory_order_release);
   b.last_shift = k.shift;
   b.any_read = true;
   return k.word;
@@ -55,6 +66,7 @@ void postKey(std::uint16_t key_word, std::uint16_t shift_state) {
   {
     std::lock_guard lock(b.mutex);
     b.keys.push_back({key_word, shift_state});
+    g_queued.store(b.keys.size(), std::memory_order_release);
   }
   b.arrived.notify_all();
 }
@@ -74,16 +86,13 @@ void closeKeyInput() {
   b.arrived.notify_all();
 }
 
-std::size_t queuedKeys() {
-  Buffer& b = buffer();
-  std::lock_guard lock(b.mutex);
-  return b.keys.size();
-}
+std::size_t queuedKeys() { return g_queued.load(std::memory_order_acquire); }
 
 void resetKeyboard() {
   Buffer& b = buffer();
   std::lock_guard lock(b.mutex);
   b.keys.clear();
+  g_queued.store(0, std::memory_order_release);
   b.closed = false;
   b.live_shift = 0;
   b.last_shift = 0;

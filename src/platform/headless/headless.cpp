@@ -168,8 +168,16 @@ class HeadlessBackend final : public Backend {
   std::size_t pending();
 
  private:
+  // Publishes whether the script has run out; called with mutex_ held
+  // after every change of script_.
+  void noteScriptEnd() { script_ended_.store(script_.empty(), std::memory_order_release); }
+
   std::recursive_mutex mutex_;
   std::deque<Item> script_;
+  // Mirrors script_.empty() for feedKeyboard's first look, taken without
+  // the lock: once the script has run out, asking the keyboard changes
+  // nothing here, and the program polls for Escape between small steps.
+  std::atomic<bool> script_ended_{true};
   bool feeding_ = false;
   long idle_polls_ = 0;
   std::atomic<int> beeps_{0};
@@ -181,15 +189,26 @@ HeadlessBackend& headless() {
 }
 
 void HeadlessBackend::feedKeyboard(KeyAsk ask) {
+  // A run-out script has nothing to carry out, poll or read: the loop below
+  // would return at once. (The count of idle polls is already 0 then: it
+  // grows only while an `idle` item is next, and is cleared when that item
+  // goes.)
+  if (script_ended_.load(std::memory_order_acquire)) return;
   std::unique_lock lock(mutex_);
   // A tick handler that asks the keyboard while the script runs its ticks
   // must not run the script again from inside.
   if (feeding_) return;
   feeding_ = true;
+  // The end of the script is published when feeding stops, after the key
+  // the last item typed is in the buffer, so that a poll that skips the
+  // lock never misses it.
   struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{feeding_};
+    HeadlessBackend& backend;
+    ~Done() {
+      backend.feeding_ = false;
+      backend.noteScriptEnd();
+    }
+  } done{*this};
 
   for (;;) {
     if (queuedKeys() > 0) {
@@ -245,12 +264,14 @@ bool HeadlessBackend::addScript(std::string_view script, std::string* error) {
   }
   std::lock_guard lock(mutex_);
   script_.insert(script_.end(), items.begin(), items.end());
+  noteScriptEnd();
   return true;
 }
 
 void HeadlessBackend::reset() {
   std::lock_guard lock(mutex_);
   script_.clear();
+  noteScriptEnd();
   idle_polls_ = 0;
   beeps_.store(0);
 }
