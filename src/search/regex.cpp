@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "search/strsrch.h"
@@ -76,29 +78,38 @@ std::size_t GroupOperand(std::size_t a, std::uint8_t op) {
   return n;
 }
 
+// Off only in tests that compare the executor with its plain form.
+bool remember_failures = true;
+
 // Failures remembered during one re_exec. Without them a pattern of several
 // closures that can take the same characters (.#.#.#.#Q) tries every way of
 // sharing a line among them, and one line can take minutes. Whether the rest
 // of a program matches from a position depends on nothing but the position
-// while the program has no back-reference, so a continuation that failed
-// once from a position fails there again and need not be tried.
+// and, through its back-references, the text the groups hold; so a
+// continuation that failed once from a position fails there again while the
+// groups hold the same text, and need not be tried. In a program with a
+// back-reference, a closure whose continuation itself sets group boundaries
+// is not remembered, and the failures are kept apart by the text the groups
+// held when they were found (a few such sets a closure).
 class FailureMemo {
  public:
-  FailureMemo() { lo_.fill(kWords); }
+  FailureMemo() {
+    for (auto& slot : ways_) {
+      for (Way& way : slot) way.lo = kWords;
+    }
+  }
 
   // Forgets the last call's failures and learns the closures of the program
-  // now in dfa; memoises nothing for a program with a back-reference.
+  // now in dfa.
   void Start() {
     for (std::size_t slot = 0; slot < closures_; ++slot) {
-      if (lo_[slot] <= hi_[slot]) {
-        std::fill(bits_[slot].begin() + static_cast<std::ptrdiff_t>(lo_[slot]),
-                  bits_[slot].begin() + static_cast<std::ptrdiff_t>(hi_[slot] + 1), 0);
-      }
-      lo_[slot] = kWords;
-      hi_[slot] = 0;
+      for (Way& way : ways_[slot]) Clear(way);
     }
     closures_ = 0;
-    active_ = true;
+    active_ = remember_failures;
+    has_ref_ = false;
+    signatures_.clear();
+    current_ = 0;
     for (std::size_t a = 0; a < kDfaSize && dfa[a] != END;) {
       const std::uint8_t op = dfa[a];
       std::size_t size = 0;
@@ -115,6 +126,10 @@ class FailureMemo {
         case EOT:
           size = 2;
           break;
+        case REF:
+          size = 2;
+          has_ref_ = true;
+          break;
         case CCL:
         case NCL:
           size = 1 + kBitBlk;
@@ -123,7 +138,7 @@ class FailureMemo {
           size = a + 1 < kDfaSize && BodySize(dfa[a + 1]) != 0 ? 2 + BodySize(dfa[a + 1]) : 0;
           if (size != 0 && closures_ < kSlots) next_[closures_++] = a + size;
           break;
-        default:  // REF, or a program the executor will refuse
+        default:  // a program the executor will refuse
           break;
       }
       if (size == 0) {
@@ -132,8 +147,33 @@ class FailureMemo {
       }
       a += size;
     }
+    if (has_ref_) {
+      for (std::size_t slot = 0; slot < closures_; ++slot) {
+        if (SetsGroups(next_[slot])) next_[slot] = kDfaSize;  // never a continuation
+      }
+    }
   }
   void Stop() { active_ = false; }
+
+  // A group boundary was set: in a program with a back-reference, the
+  // failures found from now on belong to the text the groups now hold.
+  void GroupSet() {
+    if (!active_ || !has_ref_) return;
+    std::string signature;
+    for (std::size_t n = 1; n < kMaxTags; ++n) {
+      const std::uint8_t* bp = bopat[n];
+      const std::uint8_t* ep = eopat[n];
+      if (bp == nullptr || ep == nullptr || ep < bp) {
+        signature += '\x01';
+      } else {
+        signature += '\x02';
+        signature.append(reinterpret_cast<const char*>(bp), static_cast<std::size_t>(ep - bp));
+        signature += '\0';
+      }
+    }
+    const auto [at, added] = signatures_.try_emplace(signature, signatures_.size() + 1);
+    current_ = at->second;
+  }
 
   // The slot of the closure whose continuation starts at dfa[next], or -1.
   int Slot(std::size_t next) const {
@@ -144,28 +184,79 @@ class FailureMemo {
     return -1;
   }
   bool Failed(int slot, std::size_t offset) const {
-    return slot >= 0 && offset < kSpan &&
-           ((bits_[static_cast<std::size_t>(slot)][offset / 64] >> (offset % 64)) & 1) != 0;
+    if (slot < 0 || offset >= kSpan) return false;
+    for (const Way& way : ways_[static_cast<std::size_t>(slot)]) {
+      if (way.lo <= way.hi && way.signature == current_) {
+        return ((way.bits[offset / 64] >> (offset % 64)) & 1) != 0;
+      }
+    }
+    return false;
   }
   void SetFailed(int slot, std::size_t offset) {
     if (slot < 0 || offset >= kSpan) return;
     const auto s = static_cast<std::size_t>(slot);
+    Way* way = nullptr;
+    for (Way& w : ways_[s]) {
+      if (w.lo <= w.hi && w.signature == current_) way = &w;
+    }
+    if (way == nullptr) {
+      // A way of its own for this text of the groups: an empty one, or the
+      // next in turn.
+      for (Way& w : ways_[s]) {
+        if (way == nullptr && w.lo > w.hi) way = &w;
+      }
+      if (way == nullptr) {
+        way = &ways_[s][turn_[s]];
+        turn_[s] = (turn_[s] + 1) % kWays;
+        Clear(*way);
+      }
+      way->signature = current_;
+    }
     const std::size_t word = offset / 64;
-    bits_[s][word] |= std::uint64_t{1} << (offset % 64);
-    lo_[s] = std::min(lo_[s], word);
-    hi_[s] = std::max(hi_[s], word);
+    way->bits[word] |= std::uint64_t{1} << (offset % 64);
+    way->lo = std::min(way->lo, word);
+    way->hi = std::max(way->hi, word);
   }
 
  private:
   static constexpr std::size_t kSlots = 32;         // closures remembered per program
+  static constexpr std::size_t kWays = 4;           // texts of the groups remembered per closure
   static constexpr std::size_t kSpan = 8192 + 512;  // text positions from bol
   static constexpr std::size_t kWords = kSpan / 64;
-  std::array<std::array<std::uint64_t, kWords>, kSlots> bits_{};
-  std::array<std::size_t, kSlots> lo_{};
-  std::array<std::size_t, kSlots> hi_{};
+
+  struct Way {
+    std::array<std::uint64_t, kWords> bits{};
+    std::size_t lo = kWords;  // the words in use, lo > hi when none
+    std::size_t hi = 0;
+    std::size_t signature = 0;
+  };
+
+  static void Clear(Way& way) {
+    if (way.lo <= way.hi) {
+      std::fill(way.bits.begin() + static_cast<std::ptrdiff_t>(way.lo),
+                way.bits.begin() + static_cast<std::ptrdiff_t>(way.hi + 1), 0);
+    }
+    way.lo = kWords;
+    way.hi = 0;
+  }
+  // Whether the program from dfa[a] to its end may set a group boundary
+  // (operand bytes are read as operations too, which only errs on the side
+  // of remembering less).
+  static bool SetsGroups(std::size_t a) {
+    for (; a < kDfaSize && dfa[a] != END; ++a) {
+      if (dfa[a] == BOT || dfa[a] == EOT) return true;
+    }
+    return false;
+  }
+
+  std::array<std::array<Way, kWays>, kSlots> ways_{};
+  std::array<std::size_t, kSlots> turn_{};
   std::array<std::size_t, kSlots> next_{};
+  std::map<std::string, std::size_t> signatures_;  // the groups' texts seen, numbered from 1
+  std::size_t current_ = 0;                         // 0 while no group is set
   std::size_t closures_ = 0;
   bool active_ = false;
+  bool has_ref_ = false;
 };
 
 FailureMemo memo;
@@ -204,9 +295,11 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
         break;
       case BOT:
         bopat[GroupOperand(a++, op)] = lp;
+        memo.GroupSet();
         break;
       case EOT:
         eopat[GroupOperand(a++, op)] = lp;
+        memo.GroupSet();
         break;
       case BOW:
         if (!AtWordStart(lp)) return nullptr;
@@ -520,6 +613,8 @@ const std::uint8_t* pmatch(const std::uint8_t* lp, const std::uint8_t* ap) {
   memo.Stop();  // the failures of the last re_exec belong to its own text
   return Match(lp, static_cast<std::size_t>(ap - dfa.data()));
 }
+
+void SetRememberFailures(bool on) { remember_failures = on; }
 
 const std::uint8_t* re_exec(const std::uint8_t* lp) {
   bol = lp;

@@ -58,6 +58,9 @@ const char* re_comp(const char* pat, const char* ig_set);
 // The first match of the compiled program in the NUL-terminated text at lp,
 // or null. Sets bopat/eopat and the match results beg_of_patt/end_of_patt.
 const std::uint8_t* re_exec(const std::uint8_t* lp);
+// Whether re_exec remembers the failures of its closures (on unless turned
+// off), so that tests can compare it with the plain backtracking executor.
+void SetRememberFailures(bool on);
 
 // Matches the program from item `ap` (a position in dfa) at text position
 // `lp` (in the text of the last re_exec); the position just after the match,

@@ -207,23 +207,31 @@ TEST(MatcherCompareTest, RegularExpressionsAgreeWithTheSkipTableSearchOnPlainWor
   EXPECT_GT(found, 1000);
 }
 
-// A back-reference makes the executor try every way again, remembering no
-// failures; a leading empty group and its reference change nothing in texts
-// without Q. So each pattern must match as its copy with them does.
+// The executor remembering the failures of its closures must match as the
+// plain backtracking executor does: patterns of closures, with groups and
+// back-references among them (whose remembered failures last only while no
+// group boundary is set).
 TEST(MatcherCompareTest, RememberedFailuresChangeNoMatch) {
   std::mt19937 rng(6103);
   const std::string pattern_alphabet = "AABO..##+/";
   const std::string text_alphabet = "AAABBOO/)=  ,\x81";
   int found = 0;
   int compiled = 0;
-  for (int round = 0; round < 6000; ++round) {
+  for (int round = 0; round < 9000; ++round) {
     const char* set = kSets[round % 2];
-    const std::string pattern = RandomString(rng, pattern_alphabet, 1, 10);
+    std::string pattern = RandomString(rng, pattern_alphabet, 1, 10);
+    if (round % 3 == 1) {
+      pattern = "\\(" + RandomString(rng, pattern_alphabet, 1, 4) + "\\)" + pattern + "\\1";
+    } else if (round % 3 == 2) {
+      pattern = "\\(" + RandomString(rng, pattern_alphabet, 1, 4) + "\\)\\1" + pattern +
+                "\\(" + RandomString(rng, pattern_alphabet, 1, 3) + "\\)\\2\\1";
+    }
     const std::string text = RandomString(rng, text_alphabet, 0, 120);
     const ExactText exact(text);
-    if (re_comp(("\\(Q#\\)\\1" + pattern).c_str(), set) != nullptr) continue;
+    if (re_comp(pattern.c_str(), set) != nullptr) continue;
+    SetRememberFailures(false);
     const Span expected = Found(exact, re_exec(exact.data()));
-    ASSERT_EQ(re_comp(pattern.c_str(), set), nullptr) << pattern;
+    SetRememberFailures(true);
     const Span actual = Found(exact, re_exec(exact.data()));
     ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
                                 << set;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "matcher_test_util.h"
@@ -228,3 +230,29 @@ TEST_F(ReFailDeathTest, ACorruptProgramStopsTheExecutor) {
 }
 
 }  // namespace
+
+// Closures between a group and its back-reference over a long text that
+// the rest of the pattern never matches (an input the fuzzer found: the
+// executor used to try every way of sharing the text among the closures for
+// each text the group took, for minutes): each search ends.
+TEST(ReExecTest, ClosuresBetweenAGroupAndItsReferenceOverALongText) {
+  std::ifstream in(std::string(PELMAR_SOURCE_DIR) + "/tests/search/data/backref_closures.bin",
+                   std::ios::binary);
+  const std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(input.size(), 100u);
+  // A flags byte (bit 0 the ignore set), the pattern up to a NUL, the text.
+  const std::size_t nul = input.find('\0', 1);
+  ASSERT_NE(nul, std::string::npos);
+  const std::string pattern = input.substr(1, nul - 1);
+  const std::string text = input.substr(nul + 1);
+  searchtype = input[0] & 1;
+  ASSERT_EQ(re_comp(pattern.c_str(), CurrentIgnoreSet()), nullptr);
+  const auto* start = reinterpret_cast<const std::uint8_t*>(text.c_str());
+  const std::uint8_t* end = start + text.size();
+  const std::uint8_t* hit = re_exec(start);
+  EXPECT_TRUE(hit == nullptr || (hit >= start && hit < end));
+  hit = MatchPattern(reinterpret_cast<const std::uint8_t*>(pattern.c_str()), start,
+                     static_cast<int>(text.size()));
+  EXPECT_TRUE(hit == nullptr || (hit >= start && hit < end));
+  searchtype = 0;
+}
