@@ -6,6 +6,9 @@
 #include <map>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "search/strsrch.h"
 
@@ -361,27 +364,68 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
   }
 }
 
+bool IsCapital(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
+
 // A character that every match of the program in dfa takes at or after its
 // start, and within the start's line (before the next byte of 0x80 or above
-// or the NUL); -1 when the program has none or its matches may run past a
-// line's end. A character item outside any closure must match; of those the
-// one rarest in Greek text is taken. Character items, any-letter items,
-// their closures and the ignored characters stepped over never take a byte
-// of 0x80 or above, and a back-reference repeats only what they took; a
-// class may, since a byte with the high bit set tests as the same byte
-// without it, so a program with a class has no required character.
-int RequiredChar() {
-  for (std::size_t c = 0x80; c < ignored.size(); ++c) {
-    if (ignored[c]) return -1;
+// or the NUL), with the characters the program takes just before and after
+// it when it has them; c is -1 when the program has no such character or
+// its matches may run past a line's end. A character item outside any
+// closure must match; of those the one rarest in Greek text is taken.
+// Character items, any-letter items, their closures and the ignored
+// characters stepped over never take a byte of 0x80 or above, and a
+// back-reference repeats only what they took; a class may, since a byte with
+// the high bit set tests as the same byte without it, so a program with a
+// class has no required character.
+//
+// When the item just before the required character's is a character item,
+// every match holds that character, then only ignored characters, then the
+// required one; so the byte before the required character is that character
+// or an ignored one; likewise after it. When no capital is ignored, a byte
+// before or after that is a capital other than the neighbour rules the place
+// out (before, after: -1 when there is no such neighbour or capitals are
+// ignored).
+struct Required {
+  int c = -1;
+  int before = -1;
+  int after = -1;
+
+  // The text known to hold no NUL before window_end (whose own byte is the
+  // NUL when window_at_nul); set by Next.
+  const std::uint8_t* window_end = nullptr;
+  bool window_at_nul = false;
+
+  // Whether the required character at p may belong to a match that starts at
+  // or after bol; p holds no NUL.
+  bool Candidate(const std::uint8_t* p) const {
+    if (*p != c) return false;
+    if (after >= 0 && p[1] != after && IsCapital(p[1])) return false;
+    if (before >= 0 && p > bol && p[-1] != before && IsCapital(p[-1])) return false;
+    return true;
   }
-  int best = -1;
+
+  // The first place at or after from where Candidate holds, or null when
+  // the NUL comes first; from is not before the last call's.
+  const std::uint8_t* Next(const std::uint8_t* from);
+};
+
+Required RequiredChar() {
+  Required none;
+  bool capitals_ignored = false;
+  for (std::size_t c = 0x80; c < ignored.size(); ++c) {
+    if (ignored[c]) return none;
+  }
+  for (int c = 'A'; c <= 'Z'; ++c)
+    capitals_ignored = capitals_ignored || ignored[static_cast<std::size_t>(c)];
+  Required best;
+  int last_chr = -1;       // the character of the item just before, if a character item
+  bool best_last = false;  // the item just before is the best one's
   for (std::size_t a = 0; a < kDfaSize && dfa[a] != END;) {
+    int chr = -1;
     switch (dfa[a]) {
       case CHR:
-        if (a + 1 >= kDfaSize || dfa[a + 1] == 0 || dfa[a + 1] >= 0x80) return -1;
-        if (best < 0 || CharCommonness(dfa[a + 1]) < CharCommonness(static_cast<std::uint8_t>(best))) {
-          best = dfa[a + 1];
-        }
+        if (a + 1 >= kDfaSize || dfa[a + 1] == 0 || dfa[a + 1] >= 0x80) return none;
+        chr = dfa[a + 1];
         a += 2;
         break;
       case ANY:
@@ -398,15 +442,95 @@ int RequiredChar() {
         break;
       case CLOSURE:
         // A closure of one character or any letter: CLOSURE, its item, END.
-        if (a + 1 >= kDfaSize || (dfa[a + 1] != CHR && dfa[a + 1] != ANY)) return -1;
-        if (dfa[a + 1] == CHR && (a + 2 >= kDfaSize || dfa[a + 2] >= 0x80)) return -1;
+        if (a + 1 >= kDfaSize || (dfa[a + 1] != CHR && dfa[a + 1] != ANY)) return none;
+        if (dfa[a + 1] == CHR && (a + 2 >= kDfaSize || dfa[a + 2] >= 0x80)) return none;
         a += dfa[a + 1] == CHR ? 4 : 3;
         break;
       default:  // a class, or a program the executor refuses
-        return -1;
+        return none;
     }
+    if (chr < 0) {
+      best_last = false;
+      last_chr = -1;
+      continue;
+    }
+    if (best_last) best.after = chr;
+    best_last = false;
+    if (best.c < 0 || CharCommonness(static_cast<std::uint8_t>(chr)) <
+                          CharCommonness(static_cast<std::uint8_t>(best.c))) {
+      best.c = chr;
+      best.before = last_chr;
+      best.after = -1;
+      best_last = true;
+    }
+    last_chr = chr;
+  }
+  if (capitals_ignored) {
+    best.before = -1;
+    best.after = -1;
   }
   return best;
+}
+
+const std::uint8_t* Required::Next(const std::uint8_t* from) {
+  const std::uint8_t* p = from;
+  if (*p == 0) return nullptr;
+  // The byte before bol is no part of the text: the first place is looked
+  // at alone.
+  if (p == bol) {
+    if (Candidate(p)) return p;
+    ++p;
+  }
+  // The text is read in windows whose end a look for the NUL has found, so
+  // that no byte past the NUL is read; the byte at a window's end is the NUL
+  // or the next window's first, and may be read too. The window is kept for
+  // the next call of the same re_exec, which starts further on.
+  constexpr std::size_t kWindow = 4096;
+#if defined(__SSE2__)
+  // Sixteen places at a step: the required character, with the bytes before
+  // and after it (read one byte back and one on) tested against its
+  // neighbours. A byte plus 0x80 - 'A' is below -102 as a signed byte only
+  // for a capital.
+  const __m128i want = _mm_set1_epi8(static_cast<char>(c));
+  const __m128i want_before = _mm_set1_epi8(static_cast<char>(before >= 0 ? before : 0));
+  const __m128i want_after = _mm_set1_epi8(static_cast<char>(after >= 0 ? after : 0));
+  const __m128i any_before = before >= 0 ? _mm_setzero_si128() : _mm_set1_epi8(-1);
+  const __m128i any_after = after >= 0 ? _mm_setzero_si128() : _mm_set1_epi8(-1);
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'A'));
+  const __m128i no_capital = _mm_set1_epi8(static_cast<char>(-128 + 25));
+  const auto places = [&](const std::uint8_t* at) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i prev_fits =
+        _mm_or_si128(_mm_or_si128(any_before, _mm_cmpeq_epi8(prev, want_before)),
+                     _mm_cmpgt_epi8(_mm_add_epi8(prev, shift), no_capital));
+    const __m128i next_fits =
+        _mm_or_si128(_mm_or_si128(any_after, _mm_cmpeq_epi8(next, want_after)),
+                     _mm_cmpgt_epi8(_mm_add_epi8(next, shift), no_capital));
+    const __m128i ok =
+        _mm_and_si128(_mm_cmpeq_epi8(here, want), _mm_and_si128(prev_fits, next_fits));
+    return static_cast<unsigned>(_mm_movemask_epi8(ok));
+  };
+#endif
+  for (;;) {
+    if (window_end == nullptr || p >= window_end) {
+      if (window_at_nul) return nullptr;
+      const void* nul = std::memchr(p, 0, kWindow);  // reads no byte past the NUL
+      window_at_nul = nul != nullptr;
+      window_end = window_at_nul ? static_cast<const std::uint8_t*>(nul) : p + kWindow;
+    }
+    const std::uint8_t* const end = window_end;
+#if defined(__SSE2__)
+    for (; p + 32 <= end; p += 32) {
+      const unsigned bits = places(p) | (places(p + 16) << 16);
+      if (bits != 0) return p + __builtin_ctz(bits);
+    }
+#endif
+    for (; p < end; ++p) {
+      if (Candidate(p)) return p;
+    }
+  }
 }
 
 }  // namespace
@@ -627,16 +751,16 @@ const std::uint8_t* re_exec(const std::uint8_t* lp) {
   // breathing and accent stand before its letter and belong to the word.
   memo.Start();
   const bool leading_bow = dfa[0] == BOW;
-  const int required = RequiredChar();
+  Required required = RequiredChar();
   // Where the required character next stands, at or after start.
   const std::uint8_t* next_required = nullptr;
   for (const std::uint8_t* start = lp; *start != '\0'; ++start) {
-    if (required >= 0 && start > next_required) {
+    if (required.c >= 0 && start > next_required) {
       // Every match from start takes the required character at or after
-      // start, within start's line: no start before the line that holds the
-      // next one can match, and none at all when there is none.
-      next_required = reinterpret_cast<const std::uint8_t*>(
-          std::strchr(reinterpret_cast<const char*>(start), required));
+      // start, within start's line, at a place where Candidate holds: no
+      // start before the line that holds the next such place can match, and
+      // none at all when there is none.
+      next_required = required.Next(start);
       if (next_required == nullptr) break;
       const std::uint8_t* line = next_required;
       while (line > start && line[-1] < 0x80) --line;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "matcher_test_util.h"
 #include "search/regex.h"
@@ -270,6 +271,65 @@ TEST(MatcherCompareTest, PassingOverLinesChangesNoMatch) {
   }
   EXPECT_GT(compiled, 4000);
   EXPECT_GT(found, 1000);
+}
+
+// The places of the rarest required character are looked for many bytes at
+// a step, together with the bytes before and after them, in stretches of
+// the text up to a NUL found ahead: over word-list-like texts long enough
+// for many such stretches, from starts inside them, with patterns cut from
+// their words, each must match as its copy behind an empty closure of a
+// class does, which tries every word start. The third ignore set holds a
+// capital, which the look at the neighbours must allow for.
+TEST(MatcherCompareTest, LookingAtTheRequiredCharactersNeighboursChangesNoMatch) {
+  std::mt19937 rng(6107);
+  const std::string letters = "AGGOOSKL";
+  const std::string marks = "()/=|";
+  const std::string separators = "\x81\x81\x81\xC2\xFF ,";
+  const char* const sets[] = {igset[0], igset[1], "O/"};
+  int found = 0;
+  int compiled = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const char* set = sets[round % 3];
+    std::vector<std::string> words;
+    std::string text;
+    if (round % 4 == 3) {
+      // A long stretch without G, then words: the match near the end of
+      // the first stretch read ahead.
+      text = RandomString(rng, "AOSKL/\x81", 4000, 4200);
+    }
+    const int length = std::uniform_int_distribution<int>(0, 9000)(rng);
+    while (static_cast<int>(text.size()) < length || words.empty()) {
+      words.push_back(RandomString(rng, letters + marks, 1, 9));
+      text += words.back();
+      text += RandomString(rng, separators, 1, 2);
+    }
+    // A pattern made from one of the words: marks kept or dropped, letters
+    // turned into wildcards, a closure now and then.
+    const std::string& word = words[std::uniform_int_distribution<std::size_t>(
+        round % 4 == 3 ? 0 : words.size() / 2, words.size() - 1)(rng)];
+    std::string pattern;
+    for (const char c : word) {
+      const int roll = std::uniform_int_distribution<int>(0, 9)(rng);
+      if (marks.find(c) != std::string::npos && roll < 5) continue;
+      pattern += roll == 9 ? '.' : c;
+      if (roll == 8) pattern += '#';
+    }
+    if (pattern.find_first_of(".#") == std::string::npos) pattern += round % 2 == 0 ? ".#" : "S#";
+    const ExactText exact(text);
+    const std::size_t from =
+        round % 2 == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, text.size())(rng);
+    const std::uint8_t* start = exact.data() + from;
+    if (re_comp(pattern.c_str(), set) != nullptr) continue;
+    const Span actual = Found(exact, re_exec(start));
+    ASSERT_EQ(re_comp(("[Q]#" + pattern).c_str(), set), nullptr) << pattern;
+    const Span expected = Found(exact, re_exec(start));
+    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " from " << from << " set "
+                                << set << " text " << Show(text);
+    ++compiled;
+    if (expected.begin >= 0) ++found;
+  }
+  EXPECT_GT(compiled, 1200);
+  EXPECT_GT(found, 600);
 }
 
 TEST(MatcherCompareTest, ManyClosuresOverALongLine) {
