@@ -366,6 +366,10 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
 
 bool IsCapital(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
+// Commonness (CharCommonness) of a required character rare enough to be
+// looked for alone.
+constexpr int kRare = 5;
+
 // A character that every match of the program in dfa takes at or after its
 // start, and within the start's line (before the next byte of 0x80 or above
 // or the NUL), with the characters the program takes just before and after
@@ -394,6 +398,7 @@ struct Required {
   // NUL when window_at_nul); set by Next.
   const std::uint8_t* window_end = nullptr;
   bool window_at_nul = false;
+  std::size_t window = 256;  // the length of the next window read ahead
 
   // Whether the required character at p may belong to a match that starts at
   // or after bol; p holds no NUL.
@@ -475,6 +480,17 @@ Required RequiredChar() {
 const std::uint8_t* Required::Next(const std::uint8_t* from) {
   const std::uint8_t* p = from;
   if (*p == 0) return nullptr;
+  // A rare character stands so seldom that the library's search from one
+  // place of it to the next is quicker than looking at every byte's
+  // neighbours.
+  if (CharCommonness(static_cast<std::uint8_t>(c)) <= kRare) {
+    for (const char* q = std::strchr(reinterpret_cast<const char*>(p), c); q != nullptr;
+         q = std::strchr(q + 1, c)) {
+      const auto* at = reinterpret_cast<const std::uint8_t*>(q);
+      if (Candidate(at)) return at;
+    }
+    return nullptr;
+  }
   // The byte before bol is no part of the text: the first place is looked
   // at alone.
   if (p == bol) {
@@ -484,8 +500,9 @@ const std::uint8_t* Required::Next(const std::uint8_t* from) {
   // The text is read in windows whose end a look for the NUL has found, so
   // that no byte past the NUL is read; the byte at a window's end is the NUL
   // or the next window's first, and may be read too. The window is kept for
-  // the next call of the same re_exec, which starts further on.
-  constexpr std::size_t kWindow = 4096;
+  // the next call of the same re_exec, which starts further on; windows grow
+  // from short ones, so that a search that ends soon reads little ahead.
+  constexpr std::size_t kMaxWindow = 4096;
 #if defined(__SSE2__)
   // Sixteen places at a step: the required character, with the bytes before
   // and after it (read one byte back and one on) tested against its
@@ -516,9 +533,10 @@ const std::uint8_t* Required::Next(const std::uint8_t* from) {
   for (;;) {
     if (window_end == nullptr || p >= window_end) {
       if (window_at_nul) return nullptr;
-      const void* nul = std::memchr(p, 0, kWindow);  // reads no byte past the NUL
+      const void* nul = std::memchr(p, 0, window);  // reads no byte past the NUL
       window_at_nul = nul != nullptr;
-      window_end = window_at_nul ? static_cast<const std::uint8_t*>(nul) : p + kWindow;
+      window_end = window_at_nul ? static_cast<const std::uint8_t*>(nul) : p + window;
+      window = std::min(window * 2, kMaxWindow);
     }
     const std::uint8_t* const end = window_end;
 #if defined(__SSE2__)

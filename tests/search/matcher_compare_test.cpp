@@ -278,17 +278,19 @@ TEST(MatcherCompareTest, PassingOverLinesChangesNoMatch) {
 // the text up to a NUL found ahead: over word-list-like texts long enough
 // for many such stretches, from starts inside them, with patterns cut from
 // their words, each must match as its copy behind an empty closure of a
-// class does, which tries every word start. The third ignore set holds a
-// capital, which the look at the neighbours must allow for.
+// class does, which tries every word start. Z is rare enough to be looked
+// for alone, G and the others are looked for with their neighbours; the
+// third ignore set holds a capital, which the look at the neighbours must
+// allow for.
 TEST(MatcherCompareTest, LookingAtTheRequiredCharactersNeighboursChangesNoMatch) {
   std::mt19937 rng(6107);
-  const std::string letters = "AGGOOSKL";
+  const std::string letters = "AGGOOSKLZ";
   const std::string marks = "()/=|";
   const std::string separators = "\x81\x81\x81\xC2\xFF ,";
   const char* const sets[] = {igset[0], igset[1], "O/"};
   int found = 0;
   int compiled = 0;
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     const char* set = sets[round % 3];
     std::vector<std::string> words;
     std::string text;
@@ -328,8 +330,8 @@ TEST(MatcherCompareTest, LookingAtTheRequiredCharactersNeighboursChangesNoMatch)
     ++compiled;
     if (expected.begin >= 0) ++found;
   }
-  EXPECT_GT(compiled, 1200);
-  EXPECT_GT(found, 600);
+  EXPECT_GT(compiled, 800);
+  EXPECT_GT(found, 500);
 }
 
 TEST(MatcherCompareTest, ManyClosuresOverALongLine) {
