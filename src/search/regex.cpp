@@ -26,6 +26,9 @@ constexpr std::array<std::uint8_t, 256> MakeChrtyp() {
 // ignore_set as a lookup table, rebuilt by every compilation. NUL is never in
 // it, so stepping over ignored characters always stops at the end of a text.
 std::array<bool, 256> ignored{};
+// Whether the set holds a byte of 0x80 or above, and a capital letter.
+bool high_ignored = false;
+bool capital_ignored = false;
 
 // Room kept at the end of dfa for the closing EOW and END.
 constexpr std::size_t kTrailer = 2;
@@ -416,12 +419,7 @@ struct Required {
 
 Required RequiredChar() {
   Required none;
-  bool capitals_ignored = false;
-  for (std::size_t c = 0x80; c < ignored.size(); ++c) {
-    if (ignored[c]) return none;
-  }
-  for (int c = 'A'; c <= 'Z'; ++c)
-    capitals_ignored = capitals_ignored || ignored[static_cast<std::size_t>(c)];
+  if (high_ignored) return none;
   Required best;
   int last_chr = -1;       // the character of the item just before, if a character item
   bool best_last = false;  // the item just before is the best one's
@@ -470,7 +468,7 @@ Required RequiredChar() {
     }
     last_chr = chr;
   }
-  if (capitals_ignored) {
+  if (capital_ignored) {
     best.before = -1;
     best.after = -1;
   }
@@ -569,9 +567,14 @@ void chset(std::uint8_t c) { bittab[(c & 0x78) >> 3] |= static_cast<std::uint8_t
 const char* re_comp(const char* pat, const char* ig_set) {
   ignore_set.fill('\0');
   ignored.fill(false);
+  high_ignored = false;
+  capital_ignored = false;
   for (std::size_t n = 0; ig_set != nullptr && ig_set[n] != '\0' && n + 1 < kIgnoreSetSize; ++n) {
+    const auto c = static_cast<std::uint8_t>(ig_set[n]);
     ignore_set[n] = ig_set[n];
-    ignored[static_cast<std::uint8_t>(ig_set[n])] = true;
+    ignored[c] = true;
+    high_ignored = high_ignored || c >= 0x80;
+    capital_ignored = capital_ignored || IsCapital(c);
   }
 
   if (pat == nullptr || *pat == '\0') {
