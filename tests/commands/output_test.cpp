@@ -174,35 +174,10 @@ class OutputCommands : public Workstation {
   // addToNotice draw it.
   static testing::AssertionResult NoticeHolds(const fs::path& picture, const Strings& lines,
                                               int box_lines) {
-    const auto shown = golden::readPng(picture);
-    if (shown.empty()) return testing::AssertionFailure() << "no picture " << picture;
-    std::uint8_t* saved = getScreenRec(0, 0, plat::gfx::kWidth - 1, plat::gfx::kHeight - 1);
-    clearArea(0, 0, plat::gfx::kWidth - 1, plat::gfx::kHeight - 1);
-    makeNotice(lines.at(0).c_str(), box_lines, 0);
-    for (std::size_t i = 1; i < lines.size(); ++i) addToNotice(lines[i].c_str());
-    const auto meant = plat::gfx::snapshot();
-    noticeDown();
-    putScreenRec(0, 0, saved, plat::gfx::PutOp::Copy);
-    TLGfree(saved);
-    int left = plat::gfx::kWidth, right = -1, top = plat::gfx::kHeight, bottom = -1;
-    for (int y = 0; y < plat::gfx::kHeight; ++y) {
-      for (int x = 0; x < plat::gfx::kWidth; ++x) {
-        if (meant[static_cast<std::size_t>(y * plat::gfx::kWidth + x)] == 0) continue;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-    }
-    for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) {
-        const auto i = static_cast<std::size_t>(y * plat::gfx::kWidth + x);
-        if ((shown[i] != 0) != (meant[i] != 0)) {
-          return testing::AssertionFailure() << picture << " differs at " << x << "," << y;
-        }
-      }
-    }
-    return testing::AssertionSuccess();
+    return PictureShowsDrawing(picture, "the notice \"" + lines.at(0) + "\"", [&] {
+      makeNotice(lines.at(0).c_str(), box_lines, 0);
+      for (std::size_t i = 1; i < lines.size(); ++i) addToNotice(lines[i].c_str());
+    });
   }
 };
 

@@ -137,17 +137,17 @@ class Workstation : public mainscreen::MainScreen {
   // The key raises one waiting notice: its picture.
   fs::path keyWithNotice(const std::string& name) { return keyAnswering(name, 1).at(0); }
 
-  // Whether the picture shows the notice of `lines` lines with this text
-  // that waits for a key, exactly as makeNotice draws it: the box and all
-  // that is inside it. The screen is left as it was.
-  static testing::AssertionResult NoticeShows(const fs::path& picture, const char* text,
-                                              int lines) {
+  // Whether the picture shows what `draw` puts on an empty screen (a
+  // notice, say): every pixel of the smallest rectangle that holds all it
+  // draws, as it draws it. The screen is left as it was.
+  template <class Draw>
+  static testing::AssertionResult PictureShowsDrawing(const fs::path& picture,
+                                                      const std::string& what, Draw draw) {
     const auto shown = golden::readPng(picture);
     if (shown.empty()) return testing::AssertionFailure() << "no picture " << picture;
     std::uint8_t* saved = getScreenRec(0, 0, plat::gfx::kWidth - 1, plat::gfx::kHeight - 1);
     clearArea(0, 0, plat::gfx::kWidth - 1, plat::gfx::kHeight - 1);
-    plat::headless::pushKey(0x3920);
-    makeNotice(text, lines, 1);
+    draw();
     const auto meant = plat::gfx::snapshot();
     noticeDown();
     putScreenRec(0, 0, saved, plat::gfx::PutOp::Copy);
@@ -166,12 +166,23 @@ class Workstation : public mainscreen::MainScreen {
       for (int x = left; x <= right; ++x) {
         const auto i = static_cast<std::size_t>(y * plat::gfx::kWidth + x);
         if ((shown[i] != 0) != (meant[i] != 0)) {
-          return testing::AssertionFailure() << picture << " differs from the notice \"" << text
-                                             << "\" at " << x << "," << y;
+          return testing::AssertionFailure() << picture << " differs from " << what << " at " << x
+                                             << "," << y;
         }
       }
     }
     return testing::AssertionSuccess();
+  }
+
+  // Whether the picture shows the notice of `lines` lines with this text
+  // that waits for a key, exactly as makeNotice draws it: the box and all
+  // that is inside it. The screen is left as it was.
+  static testing::AssertionResult NoticeShows(const fs::path& picture, const char* text,
+                                              int lines) {
+    return PictureShowsDrawing(picture, std::string("the notice \"") + text + "\"", [&] {
+      plat::headless::pushKey(0x3920);
+      makeNotice(text, lines, 1);
+    });
   }
 
   static const List& pickList(Handle entry) { return *HandleRecord<List>(EntryListHandle(entry)); }
