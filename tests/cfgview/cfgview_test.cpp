@@ -4,38 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "platform/machine.h"
+#include "shell/config_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class CfgViewTest : public ::testing::Test {
+class CfgViewTest : public config_fixture::ConfigDirTest {
  protected:
-  void SetUp() override {
-    old_dir_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("pelmar_cfgview_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    plat::machine::loadFromText("drive C = .\ncurrent_drive = C\n", dir_.string());
-  }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    plat::machine::reset();
-    fs::remove_all(dir_);
-  }
-  void WriteCfg(const CFG& cfg) {
-    const auto raw = EncodeConfig(cfg);
-    std::ofstream out(dir_ / "pelmar.cfg", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-  }
+  CfgViewTest() : ConfigDirTest("pelmar_cfgview_") {}
+
   // Runs the program's body, returning its exit status and its output.
   int Run(std::string* output) {
     ::testing::internal::CaptureStdout();
@@ -43,27 +21,9 @@ class CfgViewTest : public ::testing::Test {
     *output = ::testing::internal::GetCapturedStdout();
     return status;
   }
-
-  fs::path old_dir_;
-  fs::path dir_;
 };
 
-// What the installer writes for a program directory C:\PELMAR, output to
-// the same directory, no printer and the CD-ROM drive E:.
-CFG InstallerExample() {
-  CFG cfg{};
-  cfg.default_drive = 2;
-  cfg.cdrom_drive = 4;
-  cfg.memory_size = 640;
-  cfg.printer_port_id = -1;
-  std::strcpy(cfg.def_printer_type.data(), "NONE");
-  std::strcpy(cfg.bin_dir.data(), "\\PELMAR");
-  cfg.output_drive = 2;
-  std::strcpy(cfg.output_dir.data(), "\\PELMAR");
-  cfg.max_graph_mode = 2;
-  cfg.max_graph_driver = 9;
-  return cfg;
-}
+using config_fixture::InstallerExample;
 
 TEST_F(CfgViewTest, ListsTheInstallerWrittenFile) {
   WriteCfg(InstallerExample());

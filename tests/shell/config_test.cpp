@@ -4,63 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "shell/config_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using config_fixture::InstallerExample;
 
-// Runs each test in a directory of its own that is also drive C:, the
-// current drive, so that the bare name pelmar.cfg is found there.
-class ConfigFileTest : public ::testing::Test {
+class ConfigFileTest : public config_fixture::ConfigDirTest {
  protected:
-  void SetUp() override {
-    old_dir_ = fs::current_path();
-    // A directory named after the test; a parameterised test's name holds
-    // a slash.
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / ("pelmar_config_" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    plat::machine::loadFromText("drive C = .\ncurrent_drive = C\n", dir_.string());
-  }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    plat::machine::reset();
-    fs::remove_all(dir_);
-  }
-  void WriteCfg(const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(dir_ / "pelmar.cfg", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-
-  fs::path old_dir_;
-  fs::path dir_;
+  ConfigFileTest() : ConfigDirTest("pelmar_config_") {}
 };
-
-CFG InstallerExample() {
-  CFG cfg{};
-  cfg.default_drive = 2;
-  cfg.cdrom_drive = 4;
-  cfg.memory_size = 640;
-  cfg.printer_port_id = -1;
-  std::strcpy(cfg.def_printer_type.data(), "NONE");
-  std::strcpy(cfg.bin_dir.data(), "\\PELMAR");
-  cfg.output_drive = 2;
-  std::strcpy(cfg.output_dir.data(), "\\PELMAR");
-  cfg.max_graph_mode = 2;
-  cfg.max_graph_driver = 9;
-  return cfg;
-}
 
 TEST(ConfigRecord, FieldsStandAtTheirOffsetsLittleEndian) {
   const auto raw = EncodeConfig(InstallerExample());
