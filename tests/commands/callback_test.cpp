@@ -23,6 +23,7 @@
 #include "platform/machine.h"
 #include "search/strsrch.h"
 #include "shell/config.h"
+#include "shell/config_fixture.h"
 #include "shell/tlgmem.h"
 #include "ui/button.h"
 #include "ui/entry.h"
@@ -228,14 +229,7 @@ bool LoadSampleCorpus() {
     const fs::path dir =
         fs::path(PELMAR_BINARY_DIR) / "test-tmp" / ("callback_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    CFG cfg{};
-    cfg.default_drive = 2;
-    cfg.cdrom_drive = 3;
-    cfg.printer_port_id = -1;
-    std::strcpy(cfg.def_printer_type.data(), "NONE");
-    const auto raw = EncodeConfig(cfg);
-    std::ofstream(dir / "pelmar.cfg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    config_fixture::WriteCdromConfig(dir);
     plat::machine::loadFromText(
         "drive C = " + dir.string() + "\ndrive D = " + corpus.string() + "\ncurrent_drive = C\n",
         "/");

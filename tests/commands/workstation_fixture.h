@@ -29,6 +29,7 @@
 #include "platform/machine.h"
 #include "search/work.h"
 #include "shell/config.h"
+#include "shell/config_fixture.h"
 #include "shell/tlgmem.h"
 #include "ui/entry.h"
 #include "ui/golden.h"
@@ -47,14 +48,7 @@ class ProgramDir {
  public:
   ProgramDir() : dir_(fs::temp_directory_path() / ("pelmar_commands_" + std::to_string(getpid()))) {
     fs::create_directories(dir_);
-    CFG cfg{};
-    cfg.default_drive = 2;
-    cfg.cdrom_drive = 3;
-    cfg.printer_port_id = -1;
-    std::strcpy(cfg.def_printer_type.data(), "NONE");
-    const auto raw = EncodeConfig(cfg);
-    std::ofstream(dir_ / "pelmar.cfg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    config_fixture::WriteCdromConfig(dir_);
     old_ = fs::current_path();
     fs::current_path(dir_);
   }

@@ -23,6 +23,7 @@
 #include "platform/machine.h"
 #include "search/ptree.h"
 #include "shell/config.h"
+#include "shell/config_fixture.h"
 #include "shell/tlgmem.h"
 #include "tlgbuild/fixture.h"
 
@@ -36,14 +37,7 @@ using Works = std::map<std::pair<int, int>, int>;  // (author, work) -> occurren
 class LoadedCorpus {
  public:
   explicit LoadedCorpus(const fs::path& corpus_dir) : prog_(tlgbuild::MakeTempDir("pelmar_prog")) {
-    CFG cfg{};
-    cfg.default_drive = 2;
-    cfg.cdrom_drive = 3;
-    cfg.printer_port_id = -1;
-    std::strcpy(cfg.def_printer_type.data(), "NONE");
-    const auto raw = EncodeConfig(cfg);
-    std::ofstream(prog_ / "pelmar.cfg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    config_fixture::WriteCdromConfig(prog_);
     old_dir_ = fs::current_path();
     fs::current_path(prog_);
     plat::machine::loadFromText("drive C = " + prog_.string() +

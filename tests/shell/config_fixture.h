@@ -76,4 +76,17 @@ inline CFG InstallerExample() {
   return cfg;
 }
 
+// Writes dir/pelmar.cfg as the installer would for a program directory on
+// C: with the corpus disc in drive D: and no printer.
+inline void WriteCdromConfig(const fs::path& dir) {
+  CFG cfg{};
+  cfg.default_drive = 2;
+  cfg.cdrom_drive = 3;
+  cfg.printer_port_id = -1;
+  std::strcpy(cfg.def_printer_type.data(), "NONE");
+  const auto raw = EncodeConfig(cfg);
+  std::ofstream(dir / "pelmar.cfg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+}
+
 }  // namespace config_fixture

@@ -24,6 +24,7 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "shell/config.h"
+#include "shell/config_fixture.h"
 #include "shell/tlgmem.h"
 #include "tlgbuild/fixture.h"
 #include "tlgbuild/synth.h"
@@ -57,14 +58,7 @@ class ReadBack : public ::testing::Test {
     report_ = new tlgbuild::BuildReport(tlgbuild::BuildSyntheticCorpus(options, *root_ / "corpus"));
     fs::create_directory(*root_ / "prog");
 
-    CFG cfg{};
-    cfg.default_drive = 2;
-    cfg.cdrom_drive = 3;
-    cfg.printer_port_id = -1;
-    std::strcpy(cfg.def_printer_type.data(), "NONE");
-    const auto raw = EncodeConfig(cfg);
-    std::ofstream(*root_ / "prog" / "pelmar.cfg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    config_fixture::WriteCdromConfig(*root_ / "prog");
     old_dir_ = new fs::path(fs::current_path());
     fs::current_path(*root_ / "prog");
     plat::machine::loadFromText("drive C = " + (*root_ / "prog").string() + "\ndrive D = " +
