@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "corpus/init.h"
@@ -10,6 +11,7 @@
 #include "corpus/wlist.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -26,12 +28,9 @@ class BlockExtentTest : public ::testing::Test {
     table_[39] = 2;  // AK
     table_[53] = 1;  // AW
     table_[56] = 2;  // BA
-    saved_ = LINXbuf;
-    LINXbuf = table_.data();
     plat::headless::reset();
     plat::gfx::open();
   }
-  void TearDown() override { LINXbuf = saved_; }
 
   struct Extent {
     std::uint16_t answer;
@@ -49,7 +48,10 @@ class BlockExtentTest : public ::testing::Test {
   }
 
   std::array<std::uint8_t, kLinxSize> table_{};
-  std::uint8_t* saved_ = nullptr;
+  testsupport::ScopedSwap<std::uint8_t*> linx_{LINXbuf, table_.data()};
+  // No word list is open here, whatever an earlier test left: the last block
+  // then is the last a full list has.
+  testsupport::ScopedSwap<std::unique_ptr<plat::dos::File>> wlist_{TLGwlist, nullptr};
 };
 
 TEST_F(BlockExtentTest, SumsIncludeTheirLastEntry) {

@@ -46,6 +46,7 @@ class FilesTest : public ::testing::Test {
         root_.string());
   }
   void TearDown() override {
+    printer::release();  // an open port would outlive the file it writes
     machine::reset();
     fs::remove_all(root_);
   }

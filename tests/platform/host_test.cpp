@@ -114,7 +114,8 @@ TEST_F(HostDeathTest, BreakWithoutHandlerOrWithAZeroAnswerEndsWithZero) {
 }
 
 TEST_F(HostTest, BreakWithANonzeroAnswerGoesOn) {
-  static int calls = 0;
+  static int calls;
+  calls = 0;
   setBreakHandler([] { return ++calls; });
   requestBreak();
   EXPECT_EQ(calls, 1);

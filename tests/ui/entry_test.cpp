@@ -17,6 +17,7 @@
 #include "ui/button.h"
 #include "ui/golden.h"
 #include "ui/list.h"
+#include "ui/screen_objects.h"
 #include "ui/win.h"
 
 namespace {
@@ -67,6 +68,7 @@ class Entries : public testing::Test {
     EntrySetValue(context_, "1");
     EntrySelect(pattern_);
   }
+  void TearDown() override { uitest::LetGoOfObjects(); }
 
   void press(std::uint16_t key, std::uint16_t shift = 0) {
     plat::headless::pushKey(key, shift);

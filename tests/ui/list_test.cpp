@@ -17,6 +17,7 @@
 #include "platform/keycodes.h"
 #include "ui/button.h"
 #include "ui/greek.h"
+#include "ui/screen_objects.h"
 #include "ui/win.h"
 
 namespace {
@@ -100,6 +101,7 @@ class Lists : public testing::Test {
     }
     word_ptrs[25] = nullptr;
   }
+  void TearDown() override { uitest::LetGoOfObjects(); }
 
   void press(std::uint16_t key, std::uint16_t shift = 0) {
     plat::headless::pushKey(key, shift);

@@ -23,6 +23,7 @@
 #include "ui/golden.h"
 #include "ui/greek.h"
 #include "ui/notice.h"
+#include "ui/screen_objects.h"
 #include "ui/win.h"
 
 namespace {
@@ -79,7 +80,10 @@ class WindowOnScreen : public testing::Test {
     win_ = createOb(nullptr, TxtWinObject, {W_X, 1, W_Y, 51, T_COLUMNS, 70, T_ROWS, 11, END_LIST});
     kept_objects.push_back(win_);
   }
-  void TearDown() override { TxtWinSetCitationProc(nullptr); }
+  void TearDown() override {
+    TxtWinSetCitationProc(nullptr);
+    uitest::LetGoOfObjects();
+  }
 
   void press(std::uint16_t key, std::uint16_t shift = 0) {
     plat::headless::pushKey(key, shift);
