@@ -9,6 +9,10 @@
 // every module that might still point at them back into a known state.
 // A crash, a sanitizer report, a leak on a path that returns, a hang, or
 // the executor's stop on a corrupt compiled program are faults.
+//
+// libFuzzer opens its corpus folders and writes its inputs after Setup()
+// has changed the working directory, so a target must be handed absolute
+// paths (scripts/fuzz does); a relative folder no longer exists for it.
 #pragma once
 
 #include <unistd.h>

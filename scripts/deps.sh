@@ -3,10 +3,17 @@
 # other scripts; as root it runs apt-get, otherwise it prints the line to run.
 PELMAR_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev
                  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool libicu-dev)
+# The fuzz targets (scripts/fuzz, whose own test is part of the tests):
+# clang, its libFuzzer and sanitizer runtimes (not a dependency of clang in
+# Debian), and python3 for the seed corpora.
+PELMAR_FUZZ_PACKAGES=(clang libclang-rt-dev python3)
 
+# pelmar_install_deps [PACKAGE...]: installs the packages given, by default
+# those of the build.
 pelmar_install_deps() {
-  local missing=()
-  for p in "${PELMAR_PACKAGES[@]}"; do
+  local wanted=("$@") missing=()
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${PELMAR_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
