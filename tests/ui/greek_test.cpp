@@ -237,6 +237,44 @@ TEST_F(Greek, ALetterIsDrawnWithItsMarksAboveAndTheIotaBelow) {
             expectedScreen({{'w', {100, 50}}, {'<', {100, 47}}, {'|', {100, 51}}}));
 }
 
+// A breathing or an accent stands clear of the letter under it: no pixel of
+// the mark touches one of the letter, not even at a corner, so that a
+// capital with a breathing does not read as another letter (a capital
+// omicron whose breathing sits on its top reads as a small delta). Every
+// letter that can carry these marks is checked, capitals and small letters.
+TEST_F(Greek, AMarkAboveALetterStandsClearOfIt) {
+  // The letter alone, or the mark alone over a code that has no image.
+  const auto drawn = [](char code, char mark) {
+    plat::gfx::clearDevice();
+    BETALETTER b = empty_betaletter;
+    b.charcode = static_cast<std::uint8_t>(code);
+    if (mark != 0) {
+      b.dc_codes[0] = mark;
+      b.dc_num = 1;
+    }
+    PrintGreekChar(100, 50, b);
+    return plat::gfx::snapshot();
+  };
+  for (const char letter : std::string("AEHIOUWRaehiouwr")) {
+    const auto ink = drawn(letter, 0);
+    for (const char mark : std::string("()/\\=+[<{]>}")) {
+      const auto above = drawn('~', mark);
+      int touching = 0;
+      for (int y = 40; y < 60; ++y) {
+        for (int x = 95; x < 112; ++x) {
+          if (above[static_cast<std::size_t>(y * 640 + x)] == 0) continue;
+          for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+              touching += ink[static_cast<std::size_t>((y + dy) * 640 + x + dx)];
+            }
+          }
+        }
+      }
+      EXPECT_EQ(touching, 0) << letter << " under " << mark;
+    }
+  }
+}
+
 TEST_F(Greek, AnInvertedLetterKeepsItsMarksByExclusiveOr) {
   BETALETTER b{};
   GetBetaLetter("A)", &b);
