@@ -255,12 +255,13 @@ void ConfigDataPath() {
     // the note must name that default, not the root directory of the others.
     const bool program_drive = drive == config.default_drive;
     const std::string note =
-        program_drive
-            ? Format("Enter the directory path in which PELMAR (c) should write output. The "
-                     "default is the program directory ( %s ).",
-                     config.bin_dir.data())
-            : std::string("Enter the directory path in which PELMAR (c) should write output. The "
-                          "default is the root directory ( \\ ).");
+        program_drive ? Format(
+                            "Enter the directory path in which PELMAR (c) should write output. The "
+                            "default is the program directory ( %s ).",
+                            config.bin_dir.data())
+                      : std::string(
+                            "Enter the directory path in which PELMAR (c) should write output. The "
+                            "default is the root directory ( \\ ).");
     Description(15, note.c_str());
     const char* def = program_drive ? config.bin_dir.data() : "\\";
     std::string path = GetStrField(12, def, kPathWidth);

@@ -118,7 +118,8 @@ void NameMissingCorpusFile() {
       std::fprintf(Err(), "pelmar-query: the corpus directory %s has %s, but it cannot be read\n",
                    dir.c_str(), name);
     } else {
-      std::fprintf(Err(), "pelmar-query: the corpus directory %s has no file %s\n", dir.c_str(), name);
+      std::fprintf(Err(), "pelmar-query: the corpus directory %s has no file %s\n", dir.c_str(),
+                   name);
     }
     std::fflush(Err());
     return;
@@ -349,7 +350,8 @@ std::uint16_t NextWorkWithMatch(const Options& o) {
   if (o.work) return 0;
   for (;;) {
     const int next = CurrentAWIndex() + 1;
-    if (next >= static_cast<int>(AWSize()) || AWAuthor(static_cast<std::uint16_t>(next)) != *o.author) {
+    if (next >= static_cast<int>(AWSize()) ||
+        AWAuthor(static_cast<std::uint16_t>(next)) != *o.author) {
       return 0;
     }
     if (OpenNextWork() == 1) return 1;

@@ -131,12 +131,12 @@ TEST_F(AuthorTableTest, CanonAndStarEntriesStayOutOfTheMap) {
     entries.emplace_back(ATABEntryNumber(i), name != nullptr ? name : "(none)");
   }
   EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{0, "(none)"},
-                                                              {1, "FIRST"},
-                                                              {0, "CANON"},
-                                                              {0, "CANON TOO"},
-                                                              {0, "STAR"},
-                                                              {4, "FOURTH"},
-                                                              {0, "(none)"}}));
+                                                               {1, "FIRST"},
+                                                               {0, "CANON"},
+                                                               {0, "CANON TOO"},
+                                                               {0, "STAR"},
+                                                               {4, "FOURTH"},
+                                                               {0, "(none)"}}));
 }
 
 TEST_F(AuthorTableTest, AuthorNumbersOutsideTheMapGiveEntry0) {

@@ -261,7 +261,8 @@ TEST_F(DialogueTest, ADestinationTypedAsTlgIsStoredAsBackslashTlgOnDriveD) {
 // The scripts end at the field, which leaves its screen standing.
 TEST_F(DialogueTest, TheDataDirectoryNoteNamesTheFieldsDefault) {
   const Outcome same = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveC, 0);
-  EXPECT_NE(same.screen.find("DATA DRIVE AND DIRECTORY SELECTION"), std::string::npos) << same.screen;
+  EXPECT_NE(same.screen.find("DATA DRIVE AND DIRECTORY SELECTION"), std::string::npos)
+      << same.screen;
   EXPECT_NE(same.screen.find("program directory ( \\PELMAR )."), std::string::npos) << same.screen;
   EXPECT_EQ(same.screen.find("root"), std::string::npos) << same.screen;
   fs::remove_all(root_ / "c/PELMAR");  // asked to create it again

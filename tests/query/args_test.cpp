@@ -12,9 +12,9 @@ using query::Command;
 using query::ParseArguments;
 
 TEST(QueryArguments, OptionsStandBeforeAndAfterTheCommand) {
-  const auto p = ParseArguments({"--json", "matches", "KAI", "--author", "12", "--work=2",
-                                 "--unicode", "--context", "3", "--corpus", "/c",
-                                 "--include-diacritics", "--whole-list"});
+  const auto p =
+      ParseArguments({"--json", "matches", "KAI", "--author", "12", "--work=2", "--unicode",
+                      "--context", "3", "--corpus", "/c", "--include-diacritics", "--whole-list"});
   ASSERT_EQ(p.error, "");
   const auto& o = p.options;
   EXPECT_EQ(o.command, Command::Matches);

@@ -117,10 +117,15 @@ TEST_F(QueryTool, MatchesInAllText) {
   const std::vector<Case> cases = {
       {"matches_all_text.tsv", {"matches", "--all-text", "<KAI TOU=>"}, 0, ""},
       // Herodotus alone: the walk starts at the author and stops before Plato.
-      {"matches_all_text_author.tsv", {"--all-text", "matches", "<KAI TOU=>", "--author", "16"}, 0, ""},
+      {"matches_all_text_author.tsv",
+       {"--all-text", "matches", "<KAI TOU=>", "--author", "16"},
+       0,
+       ""},
       // Every QEA of the Iliad, which F2 leaves out for its MH=NIN.
       {"matches_all_text_not.tsv",
-       {"matches", "--all-text", "QEA ~ MH=NIN", "--author", "12", "--work", "1"}, 0, ""},
+       {"matches", "--all-text", "QEA ~ MH=NIN", "--author", "12", "--work", "1"},
+       0,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
@@ -133,8 +138,13 @@ TEST_F(QueryTool, MatchesInAllText) {
       {"", {"matches", "<KAI TOU=>"}, 1, "No matches found for pattern <KAI TOU=>\n"},
       {"", {"matches", "--all-text", "ZZZQ"}, 1, "No More Matches\n"},
       {"", {"matches", "--all-text", "("}, 1, "Pattern is incorrect\n"},
-      {"", {"matches", "--all-text", "KAI", "--author", "13"}, 1, "pelmar-query: no author 13 in the corpus\n"},
-      {"", {"matches", "--all-text", "KAI", "--author", "59", "--work", "1"}, 1,
+      {"",
+       {"matches", "--all-text", "KAI", "--author", "13"},
+       1,
+       "pelmar-query: no author 13 in the corpus\n"},
+      {"",
+       {"matches", "--all-text", "KAI", "--author", "59", "--work", "1"},
+       1,
        "pelmar-query: no work 1 of author 59\n"},
       // Plato's Crito holds no string KAI TOU=; the walk ends with it.
       {"", {"matches", "--all-text", "<KAI TOU=>", "--author", "59", "--work", "3"}, 1, ""},
@@ -195,9 +205,11 @@ TEST_F(QueryTool, NoticesGoToStandardErrorAndNothingFoundIsStatusOne) {
 }
 
 TEST_F(QueryTool, AWrongArgumentIsOneLineAndStatusTwo) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"titles", "Homer"}, {"bogus"}, {"--context", "many", "words", "A"},
-        {"--context", "0", "works", "KAI & DE"}, {"--context=-2", "works", "KAI & DE"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"titles", "Homer"},
+                                               {"bogus"},
+                                               {"--context", "many", "words", "A"},
+                                               {"--context", "0", "works", "KAI & DE"},
+                                               {"--context=-2", "works", "KAI & DE"}}) {
     const QueryRun r = Query(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
@@ -244,9 +256,10 @@ TEST_F(QueryTool, ACorpusElsewhereAndAMissingOne) {
   // a line before it names the directory and the file.
   const QueryRun missing = Query({"--corpus", "/nonexistent/corpus", "words", "A"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err,
-            "pelmar-query: the corpus directory /nonexistent/corpus does not exist (no TLGWLIST.INX)\n"
-            "Fatal error number 2 in init at line 139\n");
+  EXPECT_EQ(
+      missing.err,
+      "pelmar-query: the corpus directory /nonexistent/corpus does not exist (no TLGWLIST.INX)\n"
+      "Fatal error number 2 in init at line 139\n");
   EXPECT_EQ(missing.out, "");
   for (const char* file : {"TLGWLIST.INX", "TLGWCNTS.INX", "TLGWLINX.INX", "TLGWCINX.INX",
                            "TLGAWLST.INX", "DOCCAN1.IDT", "DOCCAN1.TXT", "AUTHTAB.DIR"}) {
@@ -254,7 +267,8 @@ TEST_F(QueryTool, ACorpusElsewhereAndAMissingOne) {
     const PartCorpus corpus(file);
     const QueryRun r = Query({"--corpus", corpus.dir(), "words", "A"});
     EXPECT_EQ(r.status, 2);
-    const std::string fatal = std::string(file) == "AUTHTAB.DIR" ? "atab at line 172" : "init at line 139";
+    const std::string fatal =
+        std::string(file) == "AUTHTAB.DIR" ? "atab at line 172" : "init at line 139";
     EXPECT_EQ(r.err, "pelmar-query: the corpus directory " + corpus.dir() + " has no file " + file +
                          "\nFatal error number 2 in " + fatal + "\n");
     EXPECT_EQ(r.out, "");

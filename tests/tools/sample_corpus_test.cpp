@@ -72,7 +72,8 @@ TEST(SampleCorpus, NoWordSpellsPsiOrXiAsTwoLetters) {
             if (std::isalpha(static_cast<unsigned char>(c)) != 0) letters += c;
           }
           for (std::size_t i = 1; i < letters.size(); ++i) {
-            if (letters[i] == 'S' && std::string_view("PBFKGX").find(letters[i - 1]) != std::string_view::npos) {
+            if (letters[i] == 'S' &&
+                std::string_view("PBFKGX").find(letters[i - 1]) != std::string_view::npos) {
               slips.push_back(w.title + " " + l.citation + ": " + word);
               break;
             }
