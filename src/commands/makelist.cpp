@@ -22,9 +22,12 @@ namespace {
 constexpr int kLineTooManyWorks = 73;
 constexpr int kLineZeroLength = 77;
 
+// A copy of at most `chars` characters of text; the rest of the new block is
+// zero, so the copy is always ended.
 char* NewName(const char* text, std::size_t chars) {
   auto* name = static_cast<char*>(TLGmalloc(chars + 1));
-  std::strncpy(name, text, chars);
+  const char* end = std::find(text, text + chars, '\0');
+  std::copy(text, end, name);
   return name;
 }
 

@@ -204,9 +204,12 @@ void TextListCallback(std::int16_t selection_num, const char* /*selection*/) {
 
 void SetNewCit() {
   const citation_t& c = *WorkCitStruct();
-  std::snprintf(cit_line.data(), cit_line.size(), "%s.%s.%s.%s.%s", c[kLevelV].level_val,
-                c[kLevelW].level_val, c[kLevelX].level_val, c[kLevelY].level_val,
-                c[kLevelZ].level_val);
+  // Text past the 49 characters is cut; only a failed formatting leaves the line empty.
+  if (std::snprintf(cit_line.data(), cit_line.size(), "%s.%s.%s.%s.%s", c[kLevelV].level_val,
+                    c[kLevelW].level_val, c[kLevelX].level_val, c[kLevelY].level_val,
+                    c[kLevelZ].level_val) < 0) {
+    cit_line[0] = '\0';
+  }
   EntrySetValue(cit_entry, cit_line.data());
 }
 

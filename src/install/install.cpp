@@ -251,11 +251,19 @@ void ConfigDataPath() {
         15,
         "Use the arrow keys to highlight the drive letter on which PELMAR (c) should write data.");
     const int drive = PickDrive();
-    Description(
-        15,
-        "Enter the directory path in which PELMAR (c) should write output. The default is the root "
-        "directory ( \\ ).");
-    const char* def = drive == config.default_drive ? config.bin_dir.data() : "\\";
+    // On the program's drive the field offers the program directory, and
+    // the note must name that default, not the root directory of the others.
+    const bool program_drive = drive == config.default_drive;
+    const std::string note =
+        program_drive ? Format(
+                            "Enter the directory path in which PELMAR (c) should write output. The "
+                            "default is the program directory ( %s ).",
+                            config.bin_dir.data())
+                      : std::string(
+                            "Enter the directory path in which PELMAR (c) should write output. The "
+                            "default is the root directory ( \\ ).");
+    Description(15, note.c_str());
+    const char* def = program_drive ? config.bin_dir.data() : "\\";
     std::string path = GetStrField(12, def, kPathWidth);
     if (CheckPath(drive, path) != 0 &&
         !OfferToCreate("Path does not exist..Shall I create it for you?", drive, path)) {

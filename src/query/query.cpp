@@ -21,6 +21,7 @@
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "corpus/wlist.h"
+#include "platform/dosfile.h"
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/keycodes.h"
@@ -96,6 +97,35 @@ void MapCorpus(const Options& o) {
   plat::machine::loadFromText(line + "\n", base);
 }
 
+// The files start-up opens on the CD-ROM drive, in the order it opens
+// them. It ends with fatal error 2 at the first it cannot open, in a line
+// that names neither the file nor the directory.
+constexpr std::array<const char*, 8> kStartupFiles = {
+    "TLGWLIST.INX", "TLGWCNTS.INX", "TLGWLINX.INX", "TLGWCINX.INX",
+    "TLGAWLST.INX", "DOCCAN1.IDT",  "DOCCAN1.TXT",  "AUTHTAB.DIR"};
+
+// Says, before start-up's fatal line, which directory and which file it
+// will stop at.
+void NameMissingCorpusFile() {
+  const std::string drive = std::string(1, kCdromLetter) + ":";
+  const std::string dir = plat::dos::hostPath(drive).value_or("?");
+  for (const char* name : kStartupFiles) {
+    if (plat::dos::File::open(drive + name, plat::dos::Mode::ReadBinary)) continue;
+    if (!plat::dos::exists(drive)) {
+      std::fprintf(Err(), "pelmar-query: the corpus directory %s does not exist (no %s)\n",
+                   dir.c_str(), name);
+    } else if (plat::dos::exists(drive + name)) {
+      std::fprintf(Err(), "pelmar-query: the corpus directory %s has %s, but it cannot be read\n",
+                   dir.c_str(), name);
+    } else {
+      std::fprintf(Err(), "pelmar-query: the corpus directory %s has no file %s\n", dir.c_str(),
+                   name);
+    }
+    std::fflush(Err());
+    return;
+  }
+}
+
 // Start-up as the workstation's, on the headless screen and with the
 // configuration the tool needs: the corpus on drive D:, no printer.
 void StartEngine(const Options& o) {
@@ -103,6 +133,7 @@ void StartEngine(const Options& o) {
   plat::setBreakHandler(UnexpectedKeyRead);
   plat::headless::reset();
   MapCorpus(o);
+  NameMissingCorpusFile();
   setNoticeObserver(ReportNotice);
   BringUpMainScreen();
   CFG cfg{};
@@ -234,7 +265,24 @@ int Works(const Options& o, Output& out) {
   return found ? kFound : kNothingFound;
 }
 
+// Every entry of the author table that names an author's files, in table
+// order.
+int AllAuthors(Output& out) {
+  out.BeginList();
+  int found = 0;
+  for (int i = 0; i <= ATAB_AUTH_COUNT; ++i) {
+    const int number = ATABEntryNumber(i);
+    const char* name = ATABEntryName(i);
+    if (number == 0 || name == nullptr) continue;
+    out.Add({Number("author", number), {"name", name}});
+    ++found;
+  }
+  out.EndList();
+  return found > 0 ? kFound : kNothingFound;
+}
+
 int Authors(const Options& o, Output& out) {
+  if (o.args.empty()) return AllAuthors(out);
   EntrySetValue(author_entry, o.args[0].c_str());
   FindApproxAuthors();
   // F3 keeps the names; the author table's search gives their numbers.
@@ -260,53 +308,89 @@ int Titles(const Options& o, Output& out) {
     return NotFound("no author " + o.args[0] + " in the corpus");
   }
   out.BeginList();
-  for (std::size_t i = 0; i < work_list.size() && work_list[i] != nullptr; ++i) {
+  std::size_t i = 0;
+  for (; i < work_list.size() && work_list[i] != nullptr; ++i) {
     out.Add({Number("work", work_nums[i]), Number("block", block_list[i]), {"title", work_list[i]}});
   }
   out.EndList();
-  return kFound;
+  // An author of the list whose ID table holds no work has nothing to show.
+  return i > 0 ? kFound : NotFound("author " + o.args[0] + " has no works in the corpus");
 }
 
-// The rows of the walk: each match as the next-match command reaches it.
-int Matches(const Options& o, Output& out) {
-  EntrySetValue(word_entry, Capitals(o.args[0]).c_str());
-  FindWorksWithPattern();
-  out.BeginList();
-  if (word_is_set == 0 || AWSize() == 0) {
-    out.EndList();
-    return kNothingFound;
-  }
-  // The walk starts at the first author, or at the author and work asked
-  // for, chosen as in the Author and Work entries.
-  const int author = o.author.value_or(AWAuthor(0));
+// Chooses the author (and work) the walk starts at, as in the Author and
+// Work entries; false, after saying why, when the list holds none.
+bool ChooseStart(const Options& o, int author) {
+  const std::string a = std::to_string(author);
   const int run = RunOfAuthor(author);
   if (run < 0) {
-    out.EndList();
-    return NotFound("no work of author " + std::to_string(author) + " contains " + o.args[0]);
+    NotFound(o.all_text ? "no author " + a + " in the corpus"
+                        : "no work of author " + a + " contains " + o.args[0]);
+    return false;
   }
   ChooseAuthor(run, author);
   if (o.work) {
     const int k = FilteredWork(*o.work);
     if (k < 0) {
-      out.EndList();
-      return NotFound("work " + std::to_string(*o.work) + " of author " + std::to_string(author) +
-                      " does not contain " + o.args[0]);
+      const std::string w = std::to_string(*o.work);
+      NotFound(o.all_text ? "no work " + w + " of author " + a
+                          : "work " + w + " of author " + a + " does not contain " + o.args[0]);
+      return false;
     }
     SetWork(static_cast<std::int16_t>(k), filter_wlist[static_cast<std::size_t>(k)]);
   }
-  // As the next-match command does on a chosen work never opened: its
-  // first match, or the first of the following works that holds one.
-  std::uint16_t found = OpenCurrentWork() == 1 ? 1 : WalkToNextMatch();
+  return true;
+}
+
+// The walk on from work to work as the next-match command takes it, but
+// only over the author's works (none past the one work) when they were
+// asked for: an author without a match need not have the rest of the list
+// searched.
+std::uint16_t NextWorkWithMatch(const Options& o) {
+  if (!o.author) return WalkToNextMatch();
+  if (o.work) return 0;
+  for (;;) {
+    const int next = CurrentAWIndex() + 1;
+    if (next >= static_cast<int>(AWSize()) ||
+        AWAuthor(static_cast<std::uint16_t>(next)) != *o.author) {
+      return 0;
+    }
+    if (OpenNextWork() == 1) return 1;
+  }
+}
+
+// The walk's first match. F2's works: as the next-match command does on a
+// chosen work never opened, its first match or the first of the following
+// works that holds one. All Matches in All Text: where the Find menu's
+// item 2 stops, or, for an author asked for, that author chosen in its
+// list of every work and the first match from there.
+std::uint16_t FirstMatch(const Options& o) {
+  if (o.all_text) {
+    if (!o.author) {
+      FindAllMatchesInText();
+      return work_is_open != 0 ? 1 : 0;
+    }
+    if (SelectAllText() == 0 || !ChooseStart(o, *o.author)) return 0;
+  } else {
+    FindWorksWithPattern();
+    if (word_is_set == 0 || AWSize() == 0) return 0;
+    if (!ChooseStart(o, o.author.value_or(AWAuthor(0)))) return 0;
+  }
+  return OpenCurrentWork() == 1 ? 1 : NextWorkWithMatch(o);
+}
+
+// The rows of the walk: each match as the next-match command reaches it.
+int Matches(const Options& o, Output& out) {
+  EntrySetValue(word_entry, Capitals(o.args[0]).c_str());
+  out.BeginList();
+  std::uint16_t found = FirstMatch(o);
   int rows = 0;
   while (found == 1) {
     const int a = AWAuthor(static_cast<std::uint16_t>(CurrentAWIndex()));
     const int w = AWWork(static_cast<std::uint16_t>(CurrentAWIndex()));
-    if ((o.author && a != *o.author) || (o.work && w != *o.work)) break;
     out.Add({Number("author", a), Number("work", w), {"citation", CitEntryText()},
              {"full_citation", FullCitation()}, {"text", Greek(o, CurrentLineText())}});
     ++rows;
-    // Within the one work asked for, the walk need not open the works after it.
-    found = o.work ? static_cast<std::uint16_t>(NextMatch()) : GoToNextMatchCitation();
+    found = o.author ? (NextMatch() != 0 ? 1 : NextWorkWithMatch(o)) : GoToNextMatchCitation();
   }
   out.EndList();
   return rows > 0 ? kFound : kNothingFound;

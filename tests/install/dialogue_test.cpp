@@ -256,6 +256,21 @@ TEST_F(DialogueTest, ADestinationTypedAsTlgIsStoredAsBackslashTlgOnDriveD) {
   EXPECT_STREQ(cfg.output_dir.data(), "\\TLG");
 }
 
+// The note under the data directory's field names the default the field
+// holds: the program directory on the program's drive, the root elsewhere.
+// The scripts end at the field, which leaves its screen standing.
+TEST_F(DialogueTest, TheDataDirectoryNoteNamesTheFieldsDefault) {
+  const Outcome same = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveC, 0);
+  EXPECT_NE(same.screen.find("DATA DRIVE AND DIRECTORY SELECTION"), std::string::npos)
+      << same.screen;
+  EXPECT_NE(same.screen.find("program directory ( \\PELMAR )."), std::string::npos) << same.screen;
+  EXPECT_EQ(same.screen.find("root"), std::string::npos) << same.screen;
+  fs::remove_all(root_ / "c/PELMAR");  // asked to create it again
+  const Outcome other = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveA, 0);
+  EXPECT_NE(other.screen.find("root directory ( \\ )."), std::string::npos) << other.screen;
+  EXPECT_EQ(other.screen.find("program directory"), std::string::npos) << other.screen;
+}
+
 TEST_F(DialogueTest, ADataDirectoryOnAnotherDriveDefaultsToItsRoot) {
   const Outcome run = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveA +
                                   kDefaultPath + kNoPrinter + kDriveD + kAnyKey,
