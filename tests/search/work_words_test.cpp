@@ -314,7 +314,10 @@ TEST_F(Markup, CodesPunctuationAndElisionBesideAWordAreBoundaries) {
     SCOPED_TRACE("search type " + std::to_string(type));
     searchtype = type;
     EXPECT_EQ(Visit(6, 1, "LO/GOS"), whole);
+    EXPECT_EQ(Visit(6, 1, "LOGO."), (Cits{"1", "2", "3", "4", "5", "6", "7", "8", "10", "11",
+                                          "12", "13", "14", "16"}));
     EXPECT_EQ(Visit(6, 1, "D'"), (Cits{"11"})) << "an elided word ends at its apostrophe";
+    EXPECT_EQ(Visit(6, 1, "D."), (Cits{"11"}));
     EXPECT_EQ(Visit(6, 1, "<LOGOS>"), (Cits{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
                                             "11", "12", "13", "14", "15", "15", "17", "17"}));
     EXPECT_EQ(Visit(6, 1, "LO/GOS & E)/FH"),
@@ -332,6 +335,11 @@ TEST_F(Markup, EveryWordIsVisitedAsOftenAsTheWorksListCountsIt) {
   int capped = 0;
   for (const int type : {0, 1}) {
     EXPECT_GT(ExpectEveryWordVisitedAsCounted(false, type, &capped), 10);
+    // Wildcard patterns take the same word boundaries.
+    searchtype = type;
+    for (const char* pattern : {"LOGO.", "D.", "LOGO.#", "A)XIL.#"}) {
+      EXPECT_EQ(Walk(pattern), Counted(pattern)) << pattern << " search type " << type;
+    }
   }
   EXPECT_EQ(capped, 0);
 }
