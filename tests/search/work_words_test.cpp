@@ -274,38 +274,35 @@ TEST_F(SampleWords, EveryWordWithABreathingIsVisitedAsOftenAsTheWorksListCountsI
 
 // Work 1: LO/GOS against each code on either side, LO/GOS in a Latin
 // passage, and in longer words. Work 2: a capital with a breathing in
-// brackets.
-tlgbuild::Corpus MarkupCorpus() {
-  const std::vector<std::pair<std::string, std::string>> lines = {
-      {"1", "[1LO/GOS]1 KAI\\ E)/RGON"},   // brackets with digits
-      {"2", "<LO/GOS> E)/FH"},             // angle brackets
-      {"3", "{1LO/GOS}1 E)/FH"},           // braces with digits
-      {"4", "\"3LO/GOS\"3 E)/FH"},         // quotation marks
-      {"5", "%10LO/GOS E)/FH"},            // a code of two digits
-      {"6", "O( LO/GOS@1 E)/FH"},          // a code after
-      {"7", "#LO/GOS KAI\\ TO\\N"},        // a code without digits
-      {"8", "&Verbum$LO/GOS E)/FH"},       // right after the end of a Latin passage
-      {"9", "&LO/GOS$ E)/FH"},             // inside a Latin passage
-      {"10", "KAI\\,LO/GOS.KAI\\"},        // punctuation without blanks
-      {"11", "D'LO/GOS E)/FH"},            // after an elided word
-      {"12", "^LO/GOS^ KAI\\ TO\\N"},      // ^ on both sides
-      {"13", "[*LO/GOS] E)/FH"},           // a capital in brackets
-      {"14", "LO/GOS&Verbum$ KAI\\"},      // before a Latin passage
-      {"15", "O( DIA/LOGOS]1 LO/GOSIN>"},  // inside longer words
-      {"16", "[2LO/GOU]2 E)/FH"},          // another word
-      {"17", "TO\\N 'LOGOS LO/GOS'"},      // an apostrophe that is part of the word
-  };
-  tlgbuild::Corpus corpus;
-  corpus.authors.push_back(
-      MakeAuthor(6, "Notatus",
-                 {MakeWork(1, "Signa", {"line"}, lines),
-                  MakeWork(2, "Uncis", {"line"}, {{"1", "[1*)AXILLEU/S]1 KAI\\ E)/FH"}})}));
-  return corpus;
-}
+// brackets. Written in the builder's source format, which takes every code.
+constexpr const char* kMarkupSource =
+    "author 6 Notatus\n"
+    "work 1 Signa\n"
+    "level line\n"
+    "1\t[1LO/GOS]1 KAI\\ E)/RGON\n"   // brackets with digits
+    "2\t<LO/GOS> E)/FH\n"             // angle brackets
+    "3\t{1LO/GOS}1 E)/FH\n"           // braces with digits
+    "4\t\"3LO/GOS\"3 E)/FH\n"         // quotation marks
+    "5\t%10LO/GOS E)/FH\n"            // a code of two digits
+    "6\tO( LO/GOS@1 E)/FH\n"          // a code after
+    "7\t#LO/GOS KAI\\ TO\\N\n"        // a code without digits
+    "8\t&Verbum$LO/GOS E)/FH\n"       // right after the end of a Latin passage
+    "9\t&LO/GOS$ E)/FH\n"             // inside a Latin passage
+    "10\tKAI\\,LO/GOS.KAI\\\n"        // punctuation without blanks
+    "11\tD'LO/GOS E)/FH\n"            // after an elided word
+    "12\t^LO/GOS^ KAI\\ TO\\N\n"      // ^ on both sides
+    "13\t[*LO/GOS] E)/FH\n"           // a capital in brackets
+    "14\tLO/GOS&Verbum$ KAI\\\n"      // before a Latin passage
+    "15\tO( DIA/LOGOS]1 LO/GOSIN>\n"  // inside longer words
+    "16\t[2LO/GOU]2 E)/FH\n"          // another word
+    "17\tTO\\N 'LOGOS LO/GOS'\n"      // an apostrophe that is part of the word
+    "work 2 Uncis\n"
+    "level line\n"
+    "1\t[1*)AXILLEU/S]1 KAI\\ E)/FH\n";
 
 class Markup : public WordsTest {
  protected:
-  Markup() : WordsTest(MarkupCorpus()) {}
+  Markup() : WordsTest(tlgbuild::ParseSourceText(kMarkupSource)) {}
 };
 
 TEST_F(Markup, CodesPunctuationAndElisionBesideAWordAreBoundaries) {
