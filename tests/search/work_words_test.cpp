@@ -156,14 +156,22 @@ struct Capital {
 // Each vowel and rho, smooth and rough, with and without an accent on the
 // first letter; and a diphthong, whose breathing follows it in both forms.
 const Capital kCapitals[] = {
-    {"A)XILLEU/S", "*)AXILLEU/S", "*(AXILLEU/S"}, {"A)/NDRA", "*)/ANDRA", "*(/ANDRA"},
-    {"A(/RMA", "*(/ARMA", "*)/ARMA"},             {"E(LE/NH", "*(ELE/NH", "*)ELE/NH"},
-    {"E)/KTWR", "*)/EKTWR", "*(/EKTWR"},          {"H)W/S", "*)HW/S", "*(HW/S"},
-    {"H(/BH", "*(/HBH", "*)/HBH"},                {"I)QA/KH", "*)IQA/KH", "*(IQA/KH"},
-    {"I(/PPOS", "*(/IPPOS", "*)/IPPOS"},          {"O)DUSSEU/S", "*)ODUSSEU/S", "*(ODUSSEU/S"},
-    {"O(/MHROS", "*(/OMHROS", "*)/OMHROS"},       {"U(PERI/WN", "*(UPERI/WN", "*)UPERI/WN"},
-    {"U(/PNOS", "*(/UPNOS", "*)/UPNOS"},          {"W)KEANO/S", "*)WKEANO/S", "*(WKEANO/S"},
-    {"W(=RAI", "*(=WRAI", "*)=WRAI"},             {"R(O/DOS", "*(RO/DOS", "*)RO/DOS"},
+    {"A)XILLEU/S", "*)AXILLEU/S", "*(AXILLEU/S"},
+    {"A)/NDRA", "*)/ANDRA", "*(/ANDRA"},
+    {"A(/RMA", "*(/ARMA", "*)/ARMA"},
+    {"E(LE/NH", "*(ELE/NH", "*)ELE/NH"},
+    {"E)/KTWR", "*)/EKTWR", "*(/EKTWR"},
+    {"H)W/S", "*)HW/S", "*(HW/S"},
+    {"H(/BH", "*(/HBH", "*)/HBH"},
+    {"I)QA/KH", "*)IQA/KH", "*(IQA/KH"},
+    {"I(/PPOS", "*(/IPPOS", "*)/IPPOS"},
+    {"O)DUSSEU/S", "*)ODUSSEU/S", "*(ODUSSEU/S"},
+    {"O(/MHROS", "*(/OMHROS", "*)/OMHROS"},
+    {"U(PERI/WN", "*(UPERI/WN", "*)UPERI/WN"},
+    {"U(/PNOS", "*(/UPNOS", "*)/UPNOS"},
+    {"W)KEANO/S", "*)WKEANO/S", "*(WKEANO/S"},
+    {"W(=RAI", "*(=WRAI", "*)=WRAI"},
+    {"R(O/DOS", "*(RO/DOS", "*)RO/DOS"},
     {"AI)/GUPTOS", "*AI)/GUPTOS", "*AI(/GUPTOS"},
 };
 
@@ -217,8 +225,8 @@ TEST_F(Capitals, BothFormsComeInTextOrderAndTheCapitalIsHighlighted) {
   ASSERT_EQ(corpus_.Open(5, kOrderWork, true), 1u);
   ASSERT_EQ(WorkMatchCount(), 4);
   const std::uint8_t* text = WorkTextLine(WorkLineIndex());
-  const auto* first_capital = reinterpret_cast<const std::uint8_t*>(
-      std::strchr(reinterpret_cast<const char*>(text), '*'));
+  const auto* first_capital =
+      reinterpret_cast<const std::uint8_t*>(std::strchr(reinterpret_cast<const char*>(text), '*'));
   ASSERT_NE(first_capital, nullptr);
   for (int i = 1; i < WorkMatchCount(); ++i) {
     EXPECT_LT(WorkMatchBegin(i - 1), WorkMatchBegin(i)) << i;
@@ -311,17 +319,15 @@ TEST_F(Markup, CodesPunctuationAndElisionBesideAWordAreBoundaries) {
     SCOPED_TRACE("search type " + std::to_string(type));
     searchtype = type;
     EXPECT_EQ(Visit(6, 1, "LO/GOS"), whole);
-    EXPECT_EQ(Visit(6, 1, "LOGO."), (Cits{"1", "2", "3", "4", "5", "6", "7", "8", "10", "11",
-                                          "12", "13", "14", "16"}));
+    EXPECT_EQ(Visit(6, 1, "LOGO."),
+              (Cits{"1", "2", "3", "4", "5", "6", "7", "8", "10", "11", "12", "13", "14", "16"}));
     EXPECT_EQ(Visit(6, 1, "D'"), (Cits{"11"})) << "an elided word ends at its apostrophe";
     EXPECT_EQ(Visit(6, 1, "D."), (Cits{"11"}));
-    EXPECT_EQ(Visit(6, 1, "<LOGOS>"), (Cits{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
-                                            "11", "12", "13", "14", "15", "15", "17", "17"}));
-    EXPECT_EQ(Visit(6, 1, "LO/GOS & E)/FH"),
-              (Cits{"2", "2", "3", "3", "4", "4", "5", "5", "6", "6", "8", "8", "11", "11", "13",
-                    "13"}));
-    EXPECT_EQ(Visit(6, 1, "LO/GOU % KAI"),
-              (Cits{"1", "7", "10", "10", "12", "14", "16"}));
+    EXPECT_EQ(Visit(6, 1, "<LOGOS>"), (Cits{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
+                                            "12", "13", "14", "15", "15", "17", "17"}));
+    EXPECT_EQ(Visit(6, 1, "LO/GOS & E)/FH"), (Cits{"2", "2", "3", "3", "4", "4", "5", "5", "6", "6",
+                                                   "8", "8", "11", "11", "13", "13"}));
+    EXPECT_EQ(Visit(6, 1, "LO/GOU % KAI"), (Cits{"1", "7", "10", "10", "12", "14", "16"}));
   }
   searchtype = 1;
   EXPECT_EQ(Visit(6, 2, "A)XILLEU/S"), (Cits{"1"}));

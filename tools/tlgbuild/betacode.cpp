@@ -118,8 +118,8 @@ void ExtractWords(std::string_view text, std::vector<std::string>& words) {
     // that begins a word (prodelision, 'PIDEU/HS) stays part of it.
     std::size_t end = i;
     while (end < text.size() && IsWordChar(text[end])) {
-      const bool elision = text[end] == '\'' && end > i && text[end - 1] != '\'' &&
-                           text[end - 1] != '*';
+      const bool elision =
+          text[end] == '\'' && end > i && text[end - 1] != '\'' && text[end - 1] != '*';
       ++end;
       if (elision) break;
     }
