@@ -42,12 +42,36 @@ bool IsInSet(const std::uint8_t* set, std::uint8_t c) {
   return (set[(c & 0x78) >> 3] & (1 << (c & 7))) != 0;
 }
 
-bool AtWordStart(const std::uint8_t* lp) {
-  return (lp == bol || chrtyp[lp[-1]] == 0) && chrtyp[*lp] != 0;
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+// A letter or a diacritical mark: what an elided word's apostrophe follows.
+bool IsLetterOrMark(std::uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c != 0 && std::strchr(")(/\\=+|", c) != nullptr);
 }
 
+// Whether the word characters just before lp are no part of a word there:
+// the digits of a Beta Code markup code ([1, "3, %10), or the apostrophe
+// that ends an elided word (D'A)/RA). Digits and the apostrophe are word
+// characters, but a word begins after them here.
+bool AfterCodeOrElision(const std::uint8_t* lp) {
+  const std::uint8_t* p = lp - 1;
+  if (IsDigit(*p)) {
+    while (p > bol && IsDigit(*p)) --p;
+    return *p != 0 && std::strchr("[]<>{}\"%@#^$&", *p) != nullptr;
+  }
+  return *p == '\'' && p > bol && p[-1] != '\'' && IsLetterOrMark(p[-1]);
+}
+
+bool AtWordStart(const std::uint8_t* lp) {
+  return (lp == bol || chrtyp[lp[-1]] == 0 || AfterCodeOrElision(lp)) && chrtyp[*lp] != 0;
+}
+
+// An elided word ends at its apostrophe, whatever follows it.
 bool AtWordEnd(const std::uint8_t* lp) {
-  return lp != bol && chrtyp[lp[-1]] != 0 && chrtyp[*lp] == 0;
+  if (lp == bol || chrtyp[lp[-1]] == 0) return false;
+  if (chrtyp[*lp] == 0) return true;
+  return lp[-1] == '\'' && lp - 1 > bol && lp[-2] != '\'' && IsLetterOrMark(lp[-2]);
 }
 
 // Size (opcode and operands) of a closure body with opcode `op`, or 0 for an

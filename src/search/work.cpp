@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "citation/citation.h"
 #include "corpus/author.h"
@@ -196,25 +198,174 @@ void Append(MATCHLIST* list, const MATCH& match) {
   }
 }
 
-bool IsWordEnd(std::uint8_t c) {
-  return c == ' ' || c >= 0x80 || c == '.' || c == ';' || c == ',' || c == '-' || c == ':' ||
-         c == '?';
+// The markup codes of Beta Code (fonts, brackets, quotation marks and the
+// rest, most followed by digits), which stand against the words they mark.
+bool IsMarkup(std::uint8_t c) { return c != 0 && std::strchr("[]<>{}\"%@#^$&", c) != nullptr; }
+
+bool IsPunctuation(std::uint8_t c) { return c != 0 && std::strchr(".;,-:?", c) != nullptr; }
+
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+bool IsWordEnd(std::uint8_t c) { return c == ' ' || c >= 0x80 || IsPunctuation(c) || IsMarkup(c); }
+
+// Whether a word begins at begin, in the block starting at block: after a
+// space, an ID byte or the block's start, or after the capital mark with or
+// without diacritics between; and, looking past the word's marks, after
+// punctuation, a markup code with its digits, or the apostrophe that ends
+// an elided word before it.
+bool IsWordStart(const std::uint8_t* block, const std::uint8_t* begin) {
+  if (begin <= block) {
+    return true;  // the block's start counts as a line start
+  }
+  const std::uint8_t just_before = begin[-1];
+  if (just_before == ' ' || just_before >= 0x80) {
+    return true;
+  }
+  const std::uint8_t* p = begin - 1;
+  while (p > block && DiaVal(static_cast<char>(*p)) != 0) {
+    --p;
+  }
+  if (*p == '*' || IsMarkup(*p) || IsPunctuation(*p)) {
+    return true;
+  }
+  if (IsDigit(*p)) {
+    while (p > block && IsDigit(*p)) {
+      --p;
+    }
+    return IsMarkup(*p);
+  }
+  if (*p == '\'' && p > block) {
+    const auto elided = static_cast<char>(p[-1]);
+    return elided != '\'' && (LetterVal(elided) != 0 || DiaVal(elided) != 0);
+  }
+  return false;
+}
+
+// Whether begin lies in a Latin passage of its line: after an & with no $
+// between. Such a passage is Latin, shown in Latin letters, and the word
+// index holds no word of it.
+bool InLatinPassage(const std::uint8_t* block, const std::uint8_t* begin) {
+  for (const std::uint8_t* p = begin; p > block && p[-1] < 0x80; --p) {
+    if (p[-1] == '$') {
+      return false;
+    }
+    if (p[-1] == '&') {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Whether the occurrence [begin, end) in the block starting at block stands
-// as a whole word.
+// as a whole word of Greek text. An elided word ends at its apostrophe,
+// whatever follows.
 bool IsWholeWord(const std::uint8_t* block, const std::uint8_t* begin, const std::uint8_t* end) {
-  std::uint8_t before = 0x80;  // the block's start counts as a line start
-  if (begin > block) {
-    const std::uint8_t* p = begin - 1;
-    while (p > block && DiaVal(static_cast<char>(*p)) != 0) {
-      --p;
-    }
-    before = *p == '*' ? '*' : begin[-1];
+  if (!IsWordStart(block, begin) || InLatinPassage(block, begin)) {
+    return false;
   }
-  const bool starts = before == ' ' || before == '*' || before >= 0x80;
-  return starts && IsWordEnd(*end);
+  const std::uint8_t* last = end;
+  while (last > begin && DiaVal(static_cast<char>(last[-1])) != 0) {
+    --last;
+  }
+  const bool elided = last - begin >= 2 && last[-1] == '\'' && last[-2] != '\'';
+  return elided || IsWordEnd(*end);
 }
+
+bool IsBreathingOrAccent(char c) { return c != 0 && std::strchr(")(/\\=", c) != nullptr; }
+
+// The form a word pattern takes for the word written with a capital, where
+// Beta Code puts the capital mark and the first letter's breathing and
+// accents before the letter: A)XILH=OS is *)AXILH=OS in the text. Only
+// under the search type that keeps breathings does a pattern need it (the
+// other passes over the breathing and finds both), and only when its first
+// letter carries a breathing; a diphthong keeps its breathing after the
+// second letter for capitals too (*OI(). Wildcard patterns match at word
+// starts only, and the capital mark is no word character: their form
+// begins at the breathing. Empty when no form is needed.
+std::string CapitalForm(const char* pattern, int str_type) {
+  if (str_type != kWordPattern || searchtype != 1 || pattern == nullptr ||
+      LetterVal(pattern[0]) < 2) {
+    return {};
+  }
+  std::size_t marks_end = 1;
+  bool breathing = false;
+  while (IsBreathingOrAccent(pattern[marks_end])) {
+    breathing = breathing || pattern[marks_end] == ')' || pattern[marks_end] == '(';
+    ++marks_end;
+  }
+  if (!breathing) {
+    return {};
+  }
+  const std::string_view typed(pattern);
+  std::string form = typed.find_first_of("#.") == std::string_view::npos ? "*" : "";
+  form.append(typed.substr(1, marks_end - 1));
+  form += pattern[0];
+  form.append(typed.substr(marks_end));
+  return form;
+}
+
+// The occurrences of a word pattern and of its capital form, one stream in
+// text order: each search answers the earlier of the two forms' next
+// occurrences and sets the match results to it. The occurrence of the form
+// not taken is kept while it is still the first at or after the next scan
+// position, so that each form's search goes over a block once.
+class WordForms {
+ public:
+  WordForms(const std::uint8_t* pattern, int str_type)
+      : capital_(CapitalForm(reinterpret_cast<const char*>(pattern), str_type)) {
+    forms_[0].pattern = pattern;
+    forms_[1].pattern = reinterpret_cast<const std::uint8_t*>(capital_.c_str());
+  }
+
+  // The first occurrence of either form at or after scan, searched in the
+  // remaining bytes of its block; null when there is none.
+  const std::uint8_t* Next(const std::uint8_t* scan, int remaining) {
+    if (capital_.empty()) {
+      return MatchPattern(forms_[0].pattern, scan, remaining);
+    }
+    for (Form& form : forms_) {
+      form.SearchFrom(scan, remaining);
+    }
+    const Form* first = &forms_[0];
+    if (first->begin == nullptr || (forms_[1].begin != nullptr && forms_[1].begin < first->begin)) {
+      first = &forms_[1];
+    }
+    if (first->begin == nullptr) {
+      return nullptr;
+    }
+    beg_of_patt = first->begin;
+    end_of_patt = first->end;
+    return first->begin;
+  }
+
+ private:
+  struct Form {
+    const std::uint8_t* pattern = nullptr;
+    // The last search: where it started, the end of its text, and what it
+    // found (begin null for nothing).
+    const std::uint8_t* from = nullptr;
+    const std::uint8_t* limit = nullptr;
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+
+    void SearchFrom(const std::uint8_t* scan, int remaining) {
+      const std::uint8_t* const scan_limit = scan + remaining;
+      // The same block (the same end), the scan not before the last
+      // search's start and not past what it found: the same answer.
+      if (from != nullptr && limit == scan_limit && from <= scan &&
+          (begin == nullptr || scan <= begin)) {
+        return;
+      }
+      from = scan;
+      limit = scan_limit;
+      begin = MatchPattern(pattern, scan, remaining);
+      end = begin != nullptr ? end_of_patt : nullptr;
+    }
+  };
+
+  std::string capital_;
+  std::array<Form, 2> forms_;
+};
 
 }  // namespace
 
@@ -563,6 +714,7 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
     return nullptr;
   }
   const auto* pattern = reinterpret_cast<const std::uint8_t*>(tpattern);
+  WordForms forms(pattern, str_type);
   MATCHLIST* list = NewMatchList();
   for (int i = 0; i < Work.num_blocks_loaded && list->count < kMaxMatches; ++i) {
     const auto b = static_cast<std::size_t>(i);
@@ -578,7 +730,7 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
     const std::uint8_t* scan = block;
     while (list->count < kMaxMatches) {
       const int remaining = static_cast<int>(block_end - scan);
-      if (remaining <= 0 || MatchPattern(pattern, scan, remaining) == nullptr) {
+      if (remaining <= 0 || forms.Next(scan, remaining) == nullptr) {
         break;
       }
       const std::uint8_t* const begin = beg_of_patt;

@@ -145,8 +145,14 @@ unsigned int SearchWork();
 // frees the lists of the subtrees; fatal (99) for an unknown operator.
 MATCHLIST* Find(const TREENODE* ptree);
 // The occurrences of one pattern in the window's lines of the work, at most
-// kMaxMatches, or null. str_type 0 counts only whole words, 1 counts every
-// occurrence.
+// kMaxMatches, or null. str_type 0 counts only whole words of Greek text, 1
+// counts every occurrence. A word begins after a space, an ID byte, the
+// capital mark (its marks between), punctuation, a markup code with its
+// digits, or an elided word's apostrophe; it ends before a space, an ID
+// byte, punctuation or a markup code, or at its own elided apostrophe; a
+// Latin passage (from & to $) holds none. Under search type 1 a word
+// pattern whose first letter carries a breathing is also found as a
+// capital (A)XILH=OS as *)AXILH=OS), both forms in text order.
 MATCHLIST* SearchText(const char* tpattern, int str_type);
 // Sorts the current list by line (a Shell sort with gaps 1, 3, 9, ...).
 void SortMatchList();

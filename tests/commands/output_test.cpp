@@ -378,6 +378,31 @@ TEST_F(OutputCommands, PrintAllMatchesPrintsAPassageForEveryMatch) {
   EXPECT_EQ(rules, matches);
 }
 
+TEST_F(OutputCommands, SaveAllAndPrintAllTakeTheCapitalsIncludeDiacriticalsFinds) {
+  // The Iliad names Achilles twice in the genitive, both times *)AXILH=OS.
+  attachPrinter();
+  menu("Alt-F", 4);  // Include Diacriticals
+  ASSERT_EQ(searchtype, 1);
+  key("Alt-P");
+  EntrySetValue(word_entry, "a)xilh=os");
+  keyAnswering("F2", 1);  // the total
+  key("Enter");
+  key("F4");
+  ASSERT_EQ(work_is_open, 1);
+  const Strings matches = MatchesFromHere();
+  EXPECT_EQ(matches, (Strings{"0012.001.0.0.0.0.1.1.", "0012.001.0.0.0.0.1.322."}));
+  output(4);
+  key("Enter");
+  EXPECT_EQ(RecordCitations("plmrsave.btx"), matches);
+  output(1);
+  const std::string bytes = printed();
+  std::size_t rules = 0;
+  for (auto at = bytes.find("__________"); at != std::string::npos;
+       at = bytes.find("__________", at + 1))
+    ++rules;
+  EXPECT_EQ(rules, 2u);
+}
+
 TEST_F(OutputCommands, F8PrintsTheCurrentLineWithItsContextOnThePort) {
   attachPrinter();
   openFirstMatch("mhnin");

@@ -186,6 +186,28 @@ TEST(ReExecTest, ThePatternLanguage) {
   }
 }
 
+TEST(ReExecTest, AWordBeginsAfterAMarkupCodesDigitsAndEndsAtAnElidedWordsApostrophe) {
+  const ExecCase cases[] = {
+      {"LOGO.", "[1LOGOS]1", {2, 7}},
+      {"LOGO.", "%10LOGOS", {3, 8}},
+      {"LOGO.", "\"3LOGOS\"3", {2, 7}},
+      {"LOGO.", "{1LOGOS}1", {2, 7}},
+      {"LOGO.", "D'LOGOS", {2, 7}},
+      {"D.", "D'LOGOS", {0, 2}},
+      // Digits with no code before them, and an apostrophe that begins a
+      // word, are part of the word.
+      {"LOGO.", "12LOGOS", {-1, -1}},
+      {"LOGO.", "X 'LOGOS", {-1, -1}},
+      {"LOGO.", "LOGOS'", {-1, -1}},
+      {"LOGO.", "''LOGOS", {-1, -1}},
+  };
+  for (const ExecCase& c : cases) {
+    ASSERT_EQ(re_comp(c.pattern, igset[0]), nullptr) << c.pattern;
+    const ExactText text(c.text);
+    EXPECT_EQ(Found(text, re_exec(text.data())), c.expected) << c.pattern << " in " << Show(c.text);
+  }
+}
+
 TEST(ReExecTest, RecordsTheGroups) {
   ASSERT_EQ(re_comp("\\(A.\\)\\(.\\)", igset[0]), nullptr);
   const ExactText text("Q ABC");
