@@ -344,6 +344,7 @@ TEST_F(OutputCommands, EscapeStopsTheWalkBeforeTheNextMatchIsPutOut) {
         SaveCurrentCit();
         ++put;
         plat::headless::pushKey(plat::key::kEscape);
+        return true;
       },
       "     Saving ALL Citations     ");
   EXPECT_EQ(count, 1);
@@ -559,7 +560,7 @@ TEST_F(OutputCommandsDeathTest, ABreakDuringSaveAllKeepsEveryRecordSaved) {
             RewindToFirstMatch(),
             [] {
               if (++put == 3) plat::requestBreak();
-              SaveCurrentCit();
+              return SaveCurrentCit() == 1;
             },
             "     Saving ALL Citations     ");
       },

@@ -168,7 +168,7 @@ TEST(SaveAndCanonTest, ACanonSaveBetweenTwoSavesStaysInTheFile) {
                                           "\n\n******************************\n\n"
                                           "  TLG Canon:  Bibliography Format\n"
                                           "\n******************************\n"
-                                          "\nTESTUS Poeta\nOPUS primum" +
+                                          "\nTESTUS Poeta\nOPUS primum\n" +
                                           Record(4));
 }
 
