@@ -354,6 +354,84 @@ TEST_F(IdTables, AWorkRecordOfLengthZeroIsFatal211) {
       ExitedWithCode(211), "^Fatal error number 211 in makelist at line 77\n$");
 }
 
+TEST_F(IdTables, ATableThatWouldLoseAWorkIsFatal) {
+  // Homer's table with its first work record (the Iliad's) changed.
+  struct Case {
+    const char* what;
+    void (*change)(Bytes&);
+    const char* line;
+    int code;
+  };
+  const Case cases[] = {
+      {"no bytes", [](Bytes& idt) { idt.clear(); }, "^Fatal error number 206 in makelist at line [0-9]+\n$", 206},
+      {"random bytes",
+       [](Bytes& idt) {
+         std::uint32_t x = 12345;
+         for (std::uint8_t& b : idt) {
+           x = x * 1103515245u + 12345u;
+           b = static_cast<std::uint8_t>(x >> 24);
+         }
+       },
+       "^Fatal error number (206|210) in (makelist|citlow) at line [0-9]+\n$", -1},
+      {"length 1",
+       [](Bytes& idt) {
+         const std::size_t work = RecordAt(idt, kRecNewWork);
+         idt[work + 1] = 0x00;
+         idt[work + 2] = 0x01;
+       },
+       "^Fatal error number 213 in makelist at line [0-9]+\n$", 213},
+      {"length 0xFFFF",
+       [](Bytes& idt) {
+         const std::size_t work = RecordAt(idt, kRecNewWork);
+         idt[work + 1] = 0xFF;
+         idt[work + 2] = 0xFF;
+       },
+       "^Fatal error number 213 in makelist at line [0-9]+\n$", 213},
+      {"start block 0xFFFF",
+       [](Bytes& idt) {
+         const std::size_t work = RecordAt(idt, kRecNewWork);
+         idt[work + 3] = 0xFF;
+         idt[work + 4] = 0xFF;
+       },
+       "^Fatal error number 214 in makelist at line [0-9]+\n$", 214},
+      {"the Odyssey before the Iliad",
+       [](Bytes& idt) {
+         const std::size_t iliad = RecordAt(idt, kRecNewWork);
+         const std::size_t odyssey = iliad + (idt[iliad + 1] << 8 | idt[iliad + 2]);
+         ASSERT_EQ(idt[odyssey], kRecNewWork);
+         // The Iliad made to start a block after the Odyssey.
+         const int block = (idt[odyssey + 3] << 8 | idt[odyssey + 4]) + 1;
+         idt[iliad + 3] = static_cast<std::uint8_t>(block >> 8);
+         idt[iliad + 4] = static_cast<std::uint8_t>(block);
+       },
+       "^Fatal error number 214 in makelist at line [0-9]+\n$", 214},
+  };
+  const Bytes sound = Get(kHomerIdt);
+  for (const Case& c : cases) {
+    Bytes idt = sound;
+    c.change(idt);
+    Put(kHomerIdt, idt);
+    if (c.code < 0) {
+      EXPECT_DEATH(
+          {
+            Initialize();
+            ReadWorks(kHomer);
+          },
+          c.line)
+          << c.what;
+    } else {
+      EXPECT_EXIT(
+          {
+            Initialize();
+            ReadWorks(kHomer);
+          },
+          ExitedWithCode(c.code), c.line)
+          << c.what;
+    }
+  }
+  Put(kHomerIdt, sound);
+}
+
 TEST_F(IdTables, AWorkTitleOf150BytesIsFatal208) {
   Bytes idt = Get(kHomerIdt);
   const std::size_t desc = RecordAt(idt, kRecAuthWorkDesc, RecordAt(idt, kRecNewWork));
