@@ -237,9 +237,10 @@ int CanBibToDisk(const char* filename) {
   // The entry goes out in one write, and ends with a line end, so that a
   // citation saved after it starts on a line of its own. A write that fails
   // is taken back whole.
-  std::string entry = "\n\n******************************\n\n"
-                      "  TLG Canon:  Bibliography Format\n"
-                      "\n******************************\n";
+  std::string entry =
+      "\n\n******************************\n\n"
+      "  TLG Canon:  Bibliography Format\n"
+      "\n******************************\n";
   for (const char* line : canbib_biblio) {
     if (line != nullptr) {
       entry += '\n';

@@ -80,7 +80,8 @@ void CheckCINX(long counts_bytes) {
     if (CINXbuf[i + 1] < CINXbuf[i]) FatalError(240, kModule, __LINE__);
   }
   const std::uint32_t last = CINXbuf[kCinxCount - 1];
-  if (counts_bytes < 0 || last > static_cast<unsigned long>(counts_bytes)) FatalError(240, kModule, __LINE__);
+  if (counts_bytes < 0 || last > static_cast<unsigned long>(counts_bytes))
+    FatalError(240, kModule, __LINE__);
   if (counts_bytes > 0 && last == 0) FatalError(240, kModule, __LINE__);
 }
 

@@ -80,7 +80,8 @@ int SaveCurrentCit() {
     if (text == nullptr) {
       continue;
     }
-    record.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(TextLineEnd(text) - text));
+    record.append(reinterpret_cast<const char*>(text),
+                  static_cast<std::size_t>(TextLineEnd(text) - text));
     record += '\n';
   }
   record += kSeparator;

@@ -318,8 +318,9 @@ int Matches(const Options& o, Output& out) {
     counted += AWCount(i);
   }
   if (rows < counted) {
-    std::fprintf(Err(), "pelmar-query: the walk reached %d of the %ld matches the word counts give\n", rows,
-                 counted);
+    std::fprintf(Err(),
+                 "pelmar-query: the walk reached %d of the %ld matches the word counts give\n",
+                 rows, counted);
     return kWalkFellShort;
   }
   return rows > 0 ? kFound : kNothingFound;

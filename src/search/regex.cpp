@@ -279,7 +279,6 @@ class FailureMemo {
 
 FailureMemo memo;
 
-
 // pmatch on an index into dfa.
 const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
   for (;;) {

@@ -271,7 +271,8 @@ TEST_F(OutputCommands, SaveCanonInfoWithAnEmptyNameAppendsTheOpenWorksEntry) {
   // The entry's last line ends with a line end: the next record's citation
   // starts a line of its own.
   ASSERT_LT(at + static_cast<std::ptrdiff_t>(canon.size()) + 1, lines.end());
-  EXPECT_EQ(at[static_cast<std::ptrdiff_t>(canon.size())], "  ed. D. B. Monro et T. W. Allen, Oxford 1920 (ed. 3)");
+  EXPECT_EQ(at[static_cast<std::ptrdiff_t>(canon.size())],
+            "  ed. D. B. Monro et T. W. Allen, Oxford 1920 (ed. 3)");
   EXPECT_EQ(at[static_cast<std::ptrdiff_t>(canon.size()) + 1], "0012.001.0.0.0.0.1.1.");
   // Between the two records, and both records kept.
   EXPECT_GT(at, std::find(lines.begin(), lines.end(), kSeparator));
@@ -297,20 +298,25 @@ TEST_F(OutputCommands, ASaveThatFailsStopsWithANoticeAndLeavesWholeRecords) {
   // F9 and the canon save to a file that cannot be opened say so.
   output(3);
   EntrySetValue(sfile_entry, "nodir\\x.btx");
-  EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"), "  Could not write nodir\\x.btx: No such file or directory  ", 2));
-  EXPECT_TRUE(NoticeShows(keyWithNotice("F9"), "  Could not write nodir\\x.btx: No such file or directory  ", 2));
+  EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"),
+                          "  Could not write nodir\\x.btx: No such file or directory  ", 2));
+  EXPECT_TRUE(NoticeShows(keyWithNotice("F9"),
+                          "  Could not write nodir\\x.btx: No such file or directory  ", 2));
   output(5);
   EntrySetValue(sfile_entry, "nodir\\c.btx");
-  EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"), "  Could not write nodir\\c.btx: No such file or directory  ", 2));
+  EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"),
+                          "  Could not write nodir\\c.btx: No such file or directory  ", 2));
 }
 
 TEST_F(OutputCommands, APrinterCommandThatFailsIsReported) {
   attachPrinter();
-  plat::machine::loadFromText("drive C = " + program_->dir().string() + "\ndrive D = " +
-                                  workstation::kSampleCorpus.string() + "\ncurrent_drive = C\nprinter 0 = |false\n",
+  plat::machine::loadFromText("drive C = " + program_->dir().string() +
+                                  "\ndrive D = " + workstation::kSampleCorpus.string() +
+                                  "\ncurrent_drive = C\nprinter 0 = |false\n",
                               "/");
   openFirstMatch("mhnin");
-  EXPECT_TRUE(NoticeShows(keyWithNotice("F8"), "  Unable to print: the printer command ended with status 1  ", 2));
+  EXPECT_TRUE(NoticeShows(keyWithNotice("F8"),
+                          "  Unable to print: the printer command ended with status 1  ", 2));
 }
 
 TEST_F(OutputCommands, ACanonEntryAsTheFirstSaveToANewNameIsKeptByTheNextSave) {

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "output/file_size_limit.h"
-
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "output/file_size_limit.h"
 #include "platform/machine.h"
 
 namespace dos = plat::dossvc;

@@ -67,7 +67,8 @@ class StartupTest : public ::testing::Test {
     std::vector<std::uint8_t> index;
     for (std::size_t i = 0; i < kCinxCount; ++i) {
       const std::uint32_t v = i == 0 ? first : i + 1 == kCinxCount ? last : second;
-      for (int shift = 24; shift >= 0; shift -= 8) index.push_back(static_cast<std::uint8_t>(v >> shift));
+      for (int shift = 24; shift >= 0; shift -= 8)
+        index.push_back(static_cast<std::uint8_t>(v >> shift));
     }
     return index;
   }
@@ -197,7 +198,8 @@ TEST_F(StartupTest, ACountsIndexThatDoesNotFitItsCountsFileIsFatal240) {
   };
   for (const Case& c : cases) {
     WriteCorpusFile("TLGWCINX.INX", c.index);
-    EXPECT_EXIT(Initialize(), ::testing::ExitedWithCode(240), "^Fatal error number 240 in init at line [0-9]+\n$")
+    EXPECT_EXIT(Initialize(), ::testing::ExitedWithCode(240),
+                "^Fatal error number 240 in init at line [0-9]+\n$")
         << c.what;
   }
 }

@@ -135,8 +135,8 @@ TEST_F(WordCountsTest, SerialNumbersOutsideTheListArePassedOver) {
 
 TEST_F(WordCountsTest, DamagedItemsInsideAnEntryNeverReadPastItsBytes) {
   LoadCounts({
-      Entry({0x80}),               // block 0: a two-byte item cut by the data end
-      Entry({0x04, 0x00, 0x01}),   // block 1: a three-byte count cut short
+      Entry({0x80}),              // block 0: a two-byte item cut by the data end
+      Entry({0x04, 0x00, 0x01}),  // block 1: a three-byte count cut short
   });
   EXPECT_EQ(CountsOf({{0, 0, 1}}), Counters{});
   EXPECT_EQ(CountsOf({{1, 0, 1}}), Counters{});
@@ -158,12 +158,14 @@ TEST_F(WordCountsTest, AWordWhoseEntryItsBlockDoesNotHoldIsFatal241) {
       {1535, 0, 1},  // the index's last block: its counts have no end
   };
   for (const WORDLOC& at : cases) {
-    EXPECT_EXIT(CountsOf({at}), ::testing::ExitedWithCode(241), "^Fatal error number 241 in wcnts at line [0-9]+\n$")
+    EXPECT_EXIT(CountsOf({at}), ::testing::ExitedWithCode(241),
+                "^Fatal error number 241 in wcnts at line [0-9]+\n$")
         << at.start_wlblock << " " << at.WordNum;
   }
   CINXbuf[7] = 50;  // an index that runs backwards: no counts for block 7
   CINXbuf[8] = 10;
-  EXPECT_EXIT(CountsOf({{7, 0, 1}}), ::testing::ExitedWithCode(241), "^Fatal error number 241 in wcnts");
+  EXPECT_EXIT(CountsOf({{7, 0, 1}}), ::testing::ExitedWithCode(241),
+              "^Fatal error number 241 in wcnts");
 }
 
 TEST_F(WordCountsTest, CountsOfABlockOver64KAreReadWhole) {

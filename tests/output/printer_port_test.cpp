@@ -81,13 +81,15 @@ TEST_F(PrinterPortTest, ACommandThatFailsIsReportedWithItsStatus) {
     const char* reason;
   };
   for (const Case& c : {Case{"false", "the printer command ended with status 1"},
-                        Case{"no-such-printer-command-here 2>/dev/null", "the printer command ended with status 127"},
+                        Case{"no-such-printer-command-here 2>/dev/null",
+                             "the printer command ended with status 127"},
                         Case{"cat >/dev/null", ""}}) {
     Profile(std::string("printer 0 = |") + c.command + "\n");
     Send("abc");
     const printer::Outcome outcome = printer::release();
     EXPECT_EQ(outcome.reason, c.reason) << c.command;
-    EXPECT_EQ(outcome.fault, *c.reason == '\0' ? printer::Fault::None : printer::Fault::Command) << c.command;
+    EXPECT_EQ(outcome.fault, *c.reason == '\0' ? printer::Fault::None : printer::Fault::Command)
+        << c.command;
   }
 }
 

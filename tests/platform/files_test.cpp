@@ -1,6 +1,4 @@
 // DOS names on host files, the machine profile and the printer ports.
-#include "platform/dosfile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dosfile.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
 
@@ -176,7 +175,8 @@ TEST_F(FilesTest, AMachineProfileThatIsNoSmallRegularFileIsRefused) {
   spit(big, "drive C = c\n" + std::string(1024 * 1024, '#'));
   const char* old = std::getenv("PELMAR_MACHINE");
   const std::string saved = old != nullptr ? old : "";
-  for (const std::string& path : {(root_ / "machine.fifo").string(), std::string("/dev/zero"), big}) {
+  for (const std::string& path :
+       {(root_ / "machine.fifo").string(), std::string("/dev/zero"), big}) {
     ::setenv("PELMAR_MACHINE", path.c_str(), 1);
     machine::reset();
     testing::internal::CaptureStderr();

@@ -174,8 +174,10 @@ TEST_F(HostDeathTest, AKeyScriptThatIsNoSmallRegularFileStopsTheStartAtOnce) {
     std::string path;
     const char* says;
   };
-  for (const Case& c : {Case{fifo, "keys.fifo: not a regular file"}, Case{"/dev/zero", "/dev/zero: not a regular file"},
-                        Case{dir_.string(), "a directory, not a file"}, Case{big, "big.keys: larger than 1 MB"}}) {
+  for (const Case& c :
+       {Case{fifo, "keys.fifo: not a regular file"},
+        Case{"/dev/zero", "/dev/zero: not a regular file"},
+        Case{dir_.string(), "a directory, not a file"}, Case{big, "big.keys: larger than 1 MB"}}) {
     if (c.path == big) {
       std::FILE* f = std::fopen(big.c_str(), "w");
       ASSERT_NE(f, nullptr);

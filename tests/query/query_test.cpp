@@ -181,7 +181,8 @@ TEST_F(QueryTool, ACorpusElsewhereAndAMissingOne) {
 // A copy of the sample corpus, damaged, for the tool's --corpus.
 class DamagedCopy {
  public:
-  DamagedCopy() : dir_(fs::temp_directory_path() / ("pelmar_query_damaged_" + std::to_string(getpid()))) {
+  DamagedCopy()
+      : dir_(fs::temp_directory_path() / ("pelmar_query_damaged_" + std::to_string(getpid()))) {
     fs::remove_all(dir_);
     fs::copy(kSampleCorpus, dir_);
   }
@@ -209,7 +210,8 @@ TEST_F(QueryTool, AWalkThatCannotReachEveryMatchCountedIsNoSuccess) {
   copy.Write("TLG0012.TXT", text);
   const QueryRun r = Query({"--corpus", copy.dir(), "matches", "MH=NIN"});
   EXPECT_EQ(r.status, 71);
-  EXPECT_EQ(r.err, "Total = 2\npelmar-query: the walk reached 1 of the 2 matches the word counts give\n");
+  EXPECT_EQ(r.err,
+            "Total = 2\npelmar-query: the walk reached 1 of the 2 matches the word counts give\n");
 }
 
 TEST_F(QueryTool, AnEmptyIdTableIsACorpusFault) {
@@ -218,7 +220,8 @@ TEST_F(QueryTool, AnEmptyIdTableIsACorpusFault) {
   for (const char* command : {"works", "matches"}) {
     const QueryRun r = Query({"--corpus", copy.dir(), command, "ZEUS"});
     EXPECT_EQ(r.status, 206) << command;
-    EXPECT_NE(r.err.find("\nFatal error number 206 in makelist at line "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nFatal error number 206 in makelist at line "), std::string::npos)
+        << r.err;
   }
 }
 

@@ -4,7 +4,6 @@
 #include "damaged_corpus.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <array>
@@ -322,7 +321,9 @@ TEST_F(WordLists, ACountsIndexThatDoesNotFitItsCountsFileIsFatal240AtStartUp) {
   };
   for (const Case& c : cases) {
     Put("TLGWCINX.INX", c.index);
-    EXPECT_EXIT(Initialize(), ExitedWithCode(240), "^Fatal error number 240 in init at line [0-9]+\n$") << c.what;
+    EXPECT_EXIT(Initialize(), ExitedWithCode(240),
+                "^Fatal error number 240 in init at line [0-9]+\n$")
+        << c.what;
   }
   Put("TLGWCINX.INX", sound);
 }
@@ -410,7 +411,8 @@ TEST_F(IdTables, ATableThatWouldLoseAWorkIsFatal) {
     int code;
   };
   const Case cases[] = {
-      {"no bytes", [](Bytes& idt) { idt.clear(); }, "^Fatal error number 206 in makelist at line [0-9]+\n$", 206},
+      {"no bytes", [](Bytes& idt) { idt.clear(); },
+       "^Fatal error number 206 in makelist at line [0-9]+\n$", 206},
       {"random bytes",
        [](Bytes& idt) {
          std::uint32_t x = 12345;

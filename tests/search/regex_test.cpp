@@ -276,5 +276,6 @@ TEST_F(ReFailDeathTest, AProgramTooCostlyForItsTextStopsTheSearch) {
         ASSERT_EQ(re_comp(pattern, ""), nullptr);
         re_exec(reinterpret_cast<const std::uint8_t*>(long_line.c_str()));
       },
-      ::testing::ExitedWithCode(1), "^re_exec: pattern too costly for this text \\[opcode [0-7]+\\]\n$");
+      ::testing::ExitedWithCode(1),
+      "^re_exec: pattern too costly for this text \\[opcode [0-7]+\\]\n$");
 }

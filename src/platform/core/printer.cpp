@@ -57,8 +57,8 @@ bool fileWritable(const std::string& path) {
 
 struct Output {
   std::mutex mutex;
-  int fd = -1;             // the file, or the write end of the command's input
-  pid_t pid = -1;          // the command, while it runs
+  int fd = -1;     // the file, or the write end of the command's input
+  pid_t pid = -1;  // the command, while it runs
   bool is_command = false;
   std::string target;
   bool write_failed = false;
@@ -87,7 +87,8 @@ int startCommand(const std::string& command, pid_t& pid) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  const int error = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  const int error =
+      ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[0]);
   if (error != 0) {
@@ -113,7 +114,8 @@ bool writeByte(Output& o, std::uint8_t byte) {
     if (n == 1) return true;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
         o.write_reason = "the printer command took no output for " + waitText(o.wait);
         return false;
@@ -122,7 +124,8 @@ bool writeByte(Output& o, std::uint8_t byte) {
       ::poll(&p, 1, static_cast<int>(left.count()));
       continue;
     }
-    o.write_reason = std::string("the printer output cannot be written: ") + std::strerror(n < 0 ? errno : EIO);
+    o.write_reason =
+        std::string("the printer output cannot be written: ") + std::strerror(n < 0 ? errno : EIO);
     return false;
   }
 }
