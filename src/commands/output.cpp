@@ -2,6 +2,7 @@
 #include "commands/output.h"
 
 #include <array>
+#include <string>
 
 #include "canon/canon.h"
 #include "commands/callback.h"
@@ -36,14 +37,43 @@ constexpr const char* kOffline = "Printer Offline -- Unable to print";
 constexpr const char* kNoSearch = "     No search performed yet     ";
 constexpr const char* kEscapeToStop = "Press <Escape> to Stop";
 
-// The passage around the open work's current line, in Greek.
-void PrintPassage() {
+// The passage around the open work's current line, in Greek. False once
+// the printer output took a byte no more: the walk stops there.
+bool PrintPassage() {
   InitializePrinter(greek);
   PrintContext(Work.linestart.data(), static_cast<std::int16_t>(Work.line_max),
                static_cast<std::int16_t>(Work.line_index), static_cast<std::int16_t>(Work.context));
+  return !plat::printer::writeFailed();
 }
 
-void SaveMatch() { SaveCurrentCit(); }
+// Lets go of the printer and tells what went wrong with the printing, if
+// anything: a printer that took no byte is offline, as before printing; a
+// command that failed or never ended is named with what it did.
+void ReleasePrinter() {
+  const plat::printer::Outcome outcome = plat::printer::release();
+  switch (outcome.fault) {
+    case plat::printer::Fault::None:
+      return;
+    case plat::printer::Fault::Offline:
+      ShowNotice(kOffline, 2);
+      return;
+    case plat::printer::Fault::Command: {
+      const std::string notice = "  Unable to print: " + outcome.reason + "  ";
+      ShowNotice(notice.c_str(), 2);
+      return;
+    }
+  }
+}
+
+// A save that failed stops the walk; its notice comes once the walk's
+// notice is down.
+bool save_failed = false;
+
+bool SaveMatch() {
+  if (SaveCurrentCit() >= 0) return true;
+  save_failed = true;
+  return false;
+}
 
 // Print All and Save All walk the author/work list from its first entry: it
 // must still be there, with the work lists the walk rebuilds from it.
@@ -79,8 +109,12 @@ void PrintCanonInformation() {
   }
   InitializePrinter(latin);
   const int printed = PrintCanon();
-  plat::printer::release();
-  if (printed == 0) ShowNotice("   Error Printing Cannon  ", 2);
+  if (printed == 0) {
+    plat::printer::release();
+    ShowNotice("   Error Printing Cannon  ", 2);
+    return;
+  }
+  ReleasePrinter();
 }
 
 }  // namespace
@@ -113,12 +147,12 @@ std::uint16_t RewindToFirstMatch() {
   return WalkToNextMatch();
 }
 
-int WalkMatches(std::uint16_t found, void (*put_out)(), const char* notice) {
+int WalkMatches(std::uint16_t found, bool (*put_out)(), const char* notice) {
   RaiseWalkNotice(notice);
   int put = 0;
   while (found == 1) {
     if (CheckForEscape() == 1) break;
-    put_out();
+    if (!put_out()) break;
     ++put;
     const std::int16_t author = auth_index;
     found = GoToNextMatchCitation();
@@ -168,8 +202,8 @@ void PrintThisCit() {
   }
   makeNotice("     Printing current citation     ", 2, 0);
   PrintPassage();
-  plat::printer::release();
   noticeDown();
+  ReleasePrinter();
 }
 
 void PrintAllCits() {
@@ -181,12 +215,14 @@ void PrintAllCits() {
     return;
   }
   WalkMatches(found, PrintPassage, "     Printing ALL Citations     ");
-  plat::printer::release();
+  ReleasePrinter();
 }
 
 void SaveAllCits() {
   if (!MatchesToWalk()) return;
+  save_failed = false;
   WalkMatches(RewindToFirstMatch(), SaveMatch, "     Saving ALL Citations     ");
+  if (save_failed) ShowNotice(SaveFailure(), 2);
 }
 
 void SaveTextTrigger() {
@@ -199,7 +235,7 @@ void SaveTextTrigger() {
   SetSaveFile(name.data());
   switch (save_mode) {
     case kSaveCurrent:
-      SaveCurrentCit();
+      SaveCitationKey();
       break;
     case kSaveAll:
       SaveAllCits();
@@ -209,9 +245,12 @@ void SaveTextTrigger() {
       // opened may have taken out of the author/work list.
       // The file is started first if this is its first save, so that the
       // next citation saved does not empty it.
-      PrepareSaveFile();
+      if (!PrepareSaveFile()) {
+        ShowNotice(SaveFailure(), 2);
+        break;
+      }
       CanBibGetBiblio(Work.author_num, Work.work_num);
-      CanBibToDisk(name.data());
+      if (CanBibToDisk(name.data()) == 0) ShowNotice(SaveFailureNotice(name.data()).c_str(), 2);
       CanBibFree();
       break;
     default:
@@ -220,4 +259,6 @@ void SaveTextTrigger() {
   save_mode = kSaveCurrent;
 }
 
-void SaveCitationKey() { SaveCurrentCit(); }
+void SaveCitationKey() {
+  if (SaveCurrentCit() < 0) ShowNotice(SaveFailure(), 2);
+}

@@ -188,6 +188,12 @@ void GetDestPath() {
         15,
         "Enter the directory path in which to install PELMAR (c). The default is a \\PELMAR.  ");
     dest_path = GetStrField(12, "\\PELMAR", kPathWidth);
+    // The drive is the one picked above: a drive letter inside the path
+    // would make the folders on another drive (the CD-ROM's, say).
+    if (dest_path->find(':') != std::string::npos) {
+      RetryOrAbort(20, "Invalid Path....  Press [ESC] to abort, any other key to re-try.");
+      continue;
+    }
     hardware.disk_free = DriveFreeBytes(dest_drv);
     if (hardware.disk_free < min_config.diskfree) {
       RetryOrAbort(21,
@@ -460,6 +466,8 @@ bool WriteConfig() {
 }
 
 int CheckPath(int drive, std::string& path) {
+  // A colon belongs to a drive letter, and the drive is chosen apart.
+  if (path.find(':') != std::string::npos) return -1;
   if (path.empty() || path.front() != '\\') path.insert(path.begin(), '\\');
   const int old_drive = dos::currentDrive();
   const std::string old_dir = dos::getcwd();
@@ -471,6 +479,7 @@ int CheckPath(int drive, std::string& path) {
 }
 
 int MakePath(int drive, const std::string& path) {
+  if (path.find(':') != std::string::npos) return -1;
   const int old_drive = dos::currentDrive();
   const std::string old_dir = dos::getcwd();
   dos::selectDrive(drive);

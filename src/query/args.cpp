@@ -212,7 +212,8 @@ const char* UsageText() {
          "                             item 2), for strings <...> across words and ~\n"
          "  --author N, --work N       matches: only this author, this work\n"
          "\n"
-         "exit status: 0 found, 1 nothing found, 2 a wrong command line;\n"
+         "exit status: 0 found, 1 nothing found, 2 a wrong command line,\n"
+         "71 a walk that reached fewer matches than the word counts give;\n"
          "faults of the corpus end with the workstation's fatal-error lines and codes\n";
 }
 

@@ -393,6 +393,20 @@ int Matches(const Options& o, Output& out) {
     found = o.author ? (NextMatch() != 0 ? 1 : NextWorkWithMatch(o)) : GoToNextMatchCitation();
   }
   out.EndList();
+  // The word counts say how many matches the works in question hold; a walk
+  // that reached fewer passed over some of them (a damaged table or text),
+  // and that is no success.
+  long counted = 0;
+  for (std::uint16_t i = 0; i < AWSize(); ++i) {
+    if ((o.author && AWAuthor(i) != *o.author) || (o.work && AWWork(i) != *o.work)) continue;
+    counted += AWCount(i);
+  }
+  if (rows < counted) {
+    std::fprintf(Err(),
+                 "pelmar-query: the walk reached %d of the %ld matches the word counts give\n",
+                 rows, counted);
+    return kWalkFellShort;
+  }
   return rows > 0 ? kFound : kNothingFound;
 }
 

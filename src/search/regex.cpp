@@ -111,6 +111,17 @@ std::size_t GroupOperand(std::size_t a, std::uint8_t op) {
 // Off only in tests that compare the executor with its plain form.
 bool remember_failures = true;
 
+// The work of the current re_exec: one for each item tried and each
+// position a closure gives back, and one for each byte a back-reference
+// compares or the failure memo reads to tell the groups' texts apart. Past
+// kReExecWorkLimit the executor stops (see regex.h).
+std::uint64_t work = 0;
+
+void CountWork(std::uint8_t op, std::uint64_t amount = 1) {
+  work += amount;
+  if (work > kReExecWorkLimit) re_too_costly(op);
+}
+
 // Failures remembered during one re_exec. Without them a pattern of several
 // closures that can take the same characters (.#.#.#.#Q) tries every way of
 // sharing a line among them, and one line can take minutes. Whether the rest
@@ -201,6 +212,7 @@ class FailureMemo {
         signature += '\0';
       }
     }
+    CountWork(BOT, signature.size());
     const auto [at, added] = signatures_.try_emplace(signature, signatures_.size() + 1);
     current_ = at->second;
   }
@@ -296,6 +308,7 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
   for (;;) {
     if (a >= kDfaSize) re_fail("re_exec: bad dfa.", END);
     const std::uint8_t op = dfa[a++];
+    CountWork(op);
     if (op == END) return lp;
     lp = SkipIgnored(lp);
     switch (op) {
@@ -343,6 +356,7 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
         const std::uint8_t* ep = eopat[n];
         // A group not (or not yet) closed on this path refers to nothing.
         if (bp == nullptr || ep == nullptr || ep < bp) return nullptr;
+        CountWork(op, static_cast<std::uint64_t>(ep - bp));
         for (; bp < ep; ++bp, ++lp) {
           if (*bp != *lp) return nullptr;
         }
@@ -376,6 +390,7 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
         const std::size_t next = body + size + 1;
         const int slot = memo.Slot(next);
         for (;;) {
+          CountWork(CLOSURE);
           const auto offset = static_cast<std::size_t>(lp - bol);
           if (!memo.Failed(slot, offset)) {
             if (const std::uint8_t* e = Match(lp, next)) return e;
@@ -785,6 +800,8 @@ const std::uint8_t* pmatch(const std::uint8_t* lp, const std::uint8_t* ap) {
 
 void SetRememberFailures(bool on) { remember_failures = on; }
 
+std::uint64_t re_work() { return work; }
+
 const std::uint8_t* re_exec(const std::uint8_t* lp) {
   bol = lp;
   bopat.fill(nullptr);
@@ -795,6 +812,7 @@ const std::uint8_t* re_exec(const std::uint8_t* lp) {
   // begins, before any ignored character is stepped over: a capital's
   // breathing and accent stand before its letter and belong to the word.
   memo.Start();
+  work = 0;
   const bool leading_bow = dfa[0] == BOW;
   Required required = RequiredChar();
   // Where the required character next stands, at or after start.

@@ -18,6 +18,7 @@
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "output/epson_fx.h"
+#include "output/file_size_limit.h"
 #include "output/print.h"
 #include "output/savetext.h"
 #include "platform/dosfile.h"
@@ -267,14 +268,55 @@ TEST_F(OutputCommands, SaveCanonInfoWithAnEmptyNameAppendsTheOpenWorksEntry) {
                          "Ilias"};
   const auto at = std::search(lines.begin(), lines.end(), canon.begin(), canon.end());
   ASSERT_NE(at, lines.end());
-  // The entry's last line has no line end: the next record's citation
-  // follows on it.
-  ASSERT_LT(at + static_cast<std::ptrdiff_t>(canon.size()), lines.end());
+  // The entry's last line ends with a line end: the next record's citation
+  // starts a line of its own.
+  ASSERT_LT(at + static_cast<std::ptrdiff_t>(canon.size()) + 1, lines.end());
   EXPECT_EQ(at[static_cast<std::ptrdiff_t>(canon.size())],
-            "  ed. D. B. Monro et T. W. Allen, Oxford 1920 (ed. 3)0012.001.0.0.0.0.1.1.");
+            "  ed. D. B. Monro et T. W. Allen, Oxford 1920 (ed. 3)");
+  EXPECT_EQ(at[static_cast<std::ptrdiff_t>(canon.size()) + 1], "0012.001.0.0.0.0.1.1.");
   // Between the two records, and both records kept.
   EXPECT_GT(at, std::find(lines.begin(), lines.end(), kSeparator));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), kSeparator), 2);
+}
+
+TEST_F(OutputCommands, ASaveThatFailsStopsWithANoticeAndLeavesWholeRecords) {
+  // Save All onto a disk that fills up in the middle of the walk.
+  openZeusWorks();
+  WorkChangeContext(10);
+  output(4);
+  fs::path picture;
+  {
+    const outputtest::FileSizeLimit full(12000);
+    picture = keyWithNotice("Enter");
+  }
+  EXPECT_TRUE(NoticeShows(picture, "  Could not write plmrsave.btx: File too large  ", 2));
+  const Strings lines = ReadLines("plmrsave.btx");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), kSeparator);
+  EXPECT_LT(fs::file_size("plmrsave.btx"), 12000u);
+
+  // F9 and the canon save to a file that cannot be opened say so.
+  output(3);
+  EntrySetValue(sfile_entry, "nodir\\x.btx");
+  EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"),
+                          "  Could not write nodir\\x.btx: No such file or directory  ", 2));
+  EXPECT_TRUE(NoticeShows(keyWithNotice("F9"),
+                          "  Could not write nodir\\x.btx: No such file or directory  ", 2));
+  output(5);
+  EntrySetValue(sfile_entry, "nodir\\c.btx");
+  EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"),
+                          "  Could not write nodir\\c.btx: No such file or directory  ", 2));
+}
+
+TEST_F(OutputCommands, APrinterCommandThatFailsIsReported) {
+  attachPrinter();
+  plat::machine::loadFromText("drive C = " + program_->dir().string() +
+                                  "\ndrive D = " + workstation::kSampleCorpus.string() +
+                                  "\ncurrent_drive = C\nprinter 0 = |false\n",
+                              "/");
+  openFirstMatch("mhnin");
+  EXPECT_TRUE(NoticeShows(keyWithNotice("F8"),
+                          "  Unable to print: the printer command ended with status 1  ", 2));
 }
 
 TEST_F(OutputCommands, ACanonEntryAsTheFirstSaveToANewNameIsKeptByTheNextSave) {
@@ -344,6 +386,7 @@ TEST_F(OutputCommands, EscapeStopsTheWalkBeforeTheNextMatchIsPutOut) {
         SaveCurrentCit();
         ++put;
         plat::headless::pushKey(plat::key::kEscape);
+        return true;
       },
       "     Saving ALL Citations     ");
   EXPECT_EQ(count, 1);
@@ -584,7 +627,7 @@ TEST_F(OutputCommandsDeathTest, ABreakDuringSaveAllKeepsEveryRecordSaved) {
             RewindToFirstMatch(),
             [] {
               if (++put == 3) plat::requestBreak();
-              SaveCurrentCit();
+              return SaveCurrentCit() == 1;
             },
             "     Saving ALL Citations     ");
       },

@@ -316,6 +316,20 @@ TEST_F(DialogueTest, AFailedCopyIsShownAndEndsWithoutTheSuccessLine) {
   EXPECT_FALSE(fs::exists(root_ / "c/PELMAR/epson_fx.fxf"));
 }
 
+TEST_F(DialogueTest, ADestinationPathWithADriveLetterInsideIsInvalid) {
+  // Typed on drive C: its folders would be made on drive D, the CD-ROM's.
+  // Refused as an invalid path; any key tries again, and C:\PELMAR is
+  // chosen and created.
+  const Outcome run =
+      Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath + kDriveC +
+                  Typed("\\x\\d:made_on_d") + "\"x\"\n" + kDriveC + kDefaultPath + kCreateIt,
+              0);
+  EXPECT_FALSE(fs::exists(root_ / "d/made_on_d"));
+  EXPECT_FALSE(fs::exists(root_ / "c/x"));
+  EXPECT_EQ(run.out.rfind("copy A:pelmar.exe C:\\PELMAR\n", 0), 0u) << run.out;
+  ExpectInstalled(root_ / "c/PELMAR");
+}
+
 TEST_F(DialogueTest, AConfigurationThatCannotBeWrittenEndsWithoutTheSuccessLine) {
   Diskette(root_ / "c/PROG");
   fs::create_directories(root_ / "c/PROG/pelmar.cfg");  // cannot be created as a file

@@ -283,4 +283,51 @@ TEST_F(QueryTool, AnAuthorWithoutWorksIsNothingFound) {
   EXPECT_EQ(r.out, "");
 }
 
+// A copy of the sample corpus, damaged, for the tool's --corpus.
+class DamagedCopy {
+ public:
+  DamagedCopy()
+      : dir_(fs::temp_directory_path() / ("pelmar_query_damaged_" + std::to_string(getpid()))) {
+    fs::remove_all(dir_);
+    fs::copy(kSampleCorpus, dir_);
+  }
+  ~DamagedCopy() { fs::remove_all(dir_); }
+  DamagedCopy(const DamagedCopy&) = delete;
+  DamagedCopy& operator=(const DamagedCopy&) = delete;
+  std::string dir() const { return dir_.string(); }
+  std::string Read(const char* name) const { return ReadFile(dir_ / name); }
+  void Write(const char* name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+TEST_F(QueryTool, AWalkThatCannotReachEveryMatchCountedIsNoSuccess) {
+  const DamagedCopy copy;
+  // The Iliad's first MH=NIN no longer in the text; the counts still give
+  // two.
+  std::string text = copy.Read("TLG0012.TXT");
+  const std::size_t at = text.find("MH=NIN");
+  ASSERT_NE(at, std::string::npos);
+  text[at + 4] = 'A';
+  copy.Write("TLG0012.TXT", text);
+  const QueryRun r = Query({"--corpus", copy.dir(), "matches", "MH=NIN"});
+  EXPECT_EQ(r.status, 71);
+  EXPECT_EQ(r.err,
+            "Total = 2\npelmar-query: the walk reached 1 of the 2 matches the word counts give\n");
+}
+
+TEST_F(QueryTool, AnEmptyIdTableIsACorpusFault) {
+  const DamagedCopy copy;
+  copy.Write("TLG0012.IDT", "");
+  for (const char* command : {"works", "matches"}) {
+    const QueryRun r = Query({"--corpus", copy.dir(), command, "ZEUS"});
+    EXPECT_EQ(r.status, 206) << command;
+    EXPECT_NE(r.err.find("\nFatal error number 206 in makelist at line "), std::string::npos)
+        << r.err;
+  }
+}
+
 }  // namespace

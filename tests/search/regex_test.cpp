@@ -278,3 +278,26 @@ TEST(ReExecTest, ClosuresBetweenAGroupAndItsReferenceOverALongText) {
   EXPECT_TRUE(hit == nullptr || (hit >= start && hit < end));
   searchtype = 0;
 }
+
+// Back-references to groups among closures, on a line of B's: every way of
+// sharing the line among the closures is tried, for each text the second
+// group takes (seconds for 60 B's, growing as the fifth power). The
+// executor stops with its message in bounded work; a short line of the same
+// shape is answered within the bound.
+TEST_F(ReFailDeathTest, AProgramTooCostlyForItsTextStopsTheSearch) {
+  const char* pattern = "\\(.+B\\)\\(.+B#\\)\\(.+\\)\\2X";
+  ASSERT_EQ(re_comp(pattern, ""), nullptr);
+  const std::string short_line(20, 'B');
+  EXPECT_EQ(re_exec(reinterpret_cast<const std::uint8_t*>(short_line.c_str())), nullptr);
+  EXPECT_LT(re_work(), kReExecWorkLimit);
+  const std::string with_x = std::string(70, 'B') + "X";
+  EXPECT_NE(re_exec(reinterpret_cast<const std::uint8_t*>(with_x.c_str())), nullptr);
+  const std::string long_line(70, 'B');
+  EXPECT_EXIT(
+      {
+        ASSERT_EQ(re_comp(pattern, ""), nullptr);
+        re_exec(reinterpret_cast<const std::uint8_t*>(long_line.c_str()));
+      },
+      ::testing::ExitedWithCode(1),
+      "^re_exec: pattern too costly for this text \\[opcode [0-7]+\\]\n$");
+}
