@@ -276,10 +276,11 @@ TEST_F(QueryTool, ACorpusElsewhereAndAMissingOne) {
 }
 
 TEST_F(QueryTool, AnAuthorWithoutWorksIsNothingFound) {
-  const PartCorpus corpus("", "TLG0012.IDT");  // Homer's ID table empty
+  const PartCorpus corpus("TLG0012.IDT");  // Homer in the author table, his ID table missing
   const QueryRun r = Query({"--corpus", corpus.dir(), "titles", "12"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "pelmar-query: author 12 has no works in the corpus\n");
+  // The engine's own line, as the workstation writes it (no line end), then ours.
+  EXPECT_EQ(r.err, "Can't open idt file TLG0012.IDTpelmar-query: author 12 has no works in the corpus\n");
   EXPECT_EQ(r.out, "");
 }
 
