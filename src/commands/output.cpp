@@ -1,6 +1,7 @@
 // The output commands.
 #include "commands/output.h"
 
+#include <algorithm>
 #include <array>
 
 #include "canon/canon.h"
@@ -39,8 +40,12 @@ constexpr const char* kEscapeToStop = "Press <Escape> to Stop";
 // The passage around the open work's current line, in Greek.
 void PrintPassage() {
   InitializePrinter(greek);
-  PrintContext(Work.linestart.data(), static_cast<std::int16_t>(Work.line_max),
-               static_cast<std::int16_t>(Work.line_index), static_cast<std::int16_t>(Work.context));
+  // The passage is cut at the work's first and last lines in the window: the
+  // line table is handed over from the work's first line on.
+  const int first = std::clamp(Work.line_min, 0, std::max(Work.line_index, 0));
+  PrintContext(Work.linestart.data() + first, static_cast<std::int16_t>(Work.line_max - first),
+               static_cast<std::int16_t>(Work.line_index - first),
+               static_cast<std::int16_t>(Work.context));
 }
 
 void SaveMatch() { SaveCurrentCit(); }

@@ -192,6 +192,21 @@ void ForgetOrder() {
   by_begin_built = false;
 }
 
+// The window's first line, up to `last`, whose citation names the work's
+// author and work (the first line of the work); `last` + 1 when none does.
+int FirstWorkLine(int last) {
+  InitCit(&line_cit);
+  for (int k = 0; k <= last && k < WindowLines(); ++k) {
+    // The citation of lines 0 to k, one run further at each step.
+    ApplyRuns(k, k, &line_cit);
+    if (LevelNumber(&line_cit[kLevelA].level_val[0]) == Work.author_num &&
+        LevelNumber(&line_cit[kLevelB].level_val[0]) == Work.work_num) {
+      return k;
+    }
+  }
+  return last + 1;
+}
+
 void FreeMatchList() {
   MatchListFree(match_list);
   match_list = nullptr;
@@ -336,14 +351,23 @@ void MakeLineIndex(int num_blocks) {
   std::fill(Work.linestart.begin() + lines, Work.linestart.end(), nullptr);
   std::fill(Work.citstart.begin() + lines, Work.citstart.end(), nullptr);
 
-  // The window's last line of the work, looked for from the end; line 0
-  // when none of its lines belongs to the work.
+  // The window's last line of the work, looked for from the end. A window
+  // none of whose lines belongs to the work (a work's last window that
+  // holds only the block it shares with the next work) has no line of it:
+  // line_max is left below line_min, so that no line of the next work is
+  // taken as this work's.
   int last = -1;
   for (int i = num_blocks - 1; i >= 0 && last < 0; --i) {
     last = LastWorkLineOfBlock(i, &line_cit);
   }
-  Work.line_max = std::max(last, 0);
+  Work.line_max = last;
+  // The first line of the work: where the window begins at the work's
+  // first block, which may hold the end of the work before, the first line
+  // whose citation is the work's; further on, the window's first line.
   Work.line_min = 0;
+  if (last >= 0 && num_blocks > 0 && Work.curr_block - num_blocks <= Work.start_block) {
+    Work.line_min = FirstWorkLine(last);
+  }
 }
 
 unsigned int GetNewBlock(int direction) {
@@ -525,6 +549,10 @@ const std::uint8_t* WorkCitLine(int index) {
     return nullptr;
   }
   return Work.citstart[static_cast<std::size_t>(index)];
+}
+
+unsigned int WorkHasLine(int index) {
+  return index >= Work.line_min && index <= Work.line_max && WorkTextLine(index) != nullptr ? 1 : 0;
 }
 
 int WorkNumLinesInBlock(int block_num) {

@@ -116,6 +116,9 @@ int WorkLineIndex();
 // line. A line's text ends at its first ID byte or NUL (TextLineEnd).
 const std::uint8_t* WorkTextLine(int index);
 const std::uint8_t* WorkCitLine(int index);
+// 1 when window line index is one of the work's lines (line_min to
+// line_max): the lines the text window shows and a save or print takes.
+unsigned int WorkHasLine(int index);
 // The number of lines of window block block_num; 0 outside the window.
 int WorkNumLinesInBlock(int block_num);
 void WorkChangeContext(int new_context);

@@ -72,7 +72,8 @@ bool isIdByte(std::uint8_t c) { return (c & 0x80) != 0; }
 // Draws line `line` on the row whose letter cells start at ypos, and moves
 // ypos to the next row.
 void writeline(TxtWin* t, int line) {
-  const std::uint8_t* text = WorkTextLine(line);
+  // Lines of a neighbouring work in the window's blocks stay blank.
+  const std::uint8_t* text = WorkHasLine(line) != 0 ? WorkTextLine(line) : nullptr;
   if (text != nullptr) {
     while (isIdByte(*text)) ++text;
     const std::uint8_t* end = TextLineEnd(text);
@@ -112,7 +113,10 @@ void drawRows(TxtWin* t, int first_row, int last_row) {
 
 // n lines forward.
 void scrollUp(TxtWin* t, int n) {
-  if (WorkMoveLineIndex(n) == 0) return;
+  if (WorkMoveLineIndex(n) == 0) {
+    beep();
+    return;
+  }
   invertCurrentRow(t);
   if (t->cur_row + n < t->rows) {
     t->cur_row = static_cast<std::int16_t>(t->cur_row + n);
@@ -128,7 +132,10 @@ void scrollUp(TxtWin* t, int n) {
 
 // n lines back.
 void scrollDown(TxtWin* t, int n) {
-  if (WorkMoveLineIndex(-n) == 0) return;
+  if (WorkMoveLineIndex(-n) == 0) {
+    beep();
+    return;
+  }
   invertCurrentRow(t);
   if (t->cur_row - n >= 0) {
     t->cur_row = static_cast<std::int16_t>(t->cur_row - n);
@@ -214,7 +221,11 @@ void fillScreen(Handle handle) {
   const bool at_beginning = WorkBegFound() != 0 && WorkIsSearchMode() == 0;
   clearWindow(&t->window);
   const int current = WorkLineIndex();
-  const int first = at_beginning ? current : std::max(current - kLinesBeforeCurrent, 0);
+  // Five lines above the current one, or as many as the work has there: a
+  // work that begins inside a block shows no line of the work before it.
+  const int first = at_beginning ? current
+                                 : std::max(current - kLinesBeforeCurrent,
+                                            std::min(Work.line_min, current));
   t->ypos = static_cast<std::int16_t>(rowTop(t, 0));
   for (int r = 0; r < t->rows && WorkTextLine(first + r) != nullptr; ++r) writeline(t, first + r);
   t->cur_row = static_cast<std::int16_t>(current - first);

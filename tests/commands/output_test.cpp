@@ -394,6 +394,30 @@ TEST_F(OutputCommands, F8PrintsTheCurrentLineWithItsContextOnThePort) {
   EXPECT_EQ(bytes, kInit + GreekDownload() + kFlush + passage);
 }
 
+TEST_F(OutputCommands, AtAWorksFirstLineTheContextTakesNoLineOfTheWorkBefore) {
+  // The Odyssey begins in the block where the Iliad ends.
+  attachPrinter();
+  key("Alt-P");
+  EntrySetValue(word_entry, "a)/ndra");
+  keyAnswering("F2", 1);
+  const Strings authors = items(author_entry);
+  choose(static_cast<int>(std::find(authors.begin(), authors.end(), "Homerus") - authors.begin()));
+  choose(1);
+  key("F4");
+  ASSERT_EQ(value(work_entry), "Odyssea");
+  ASSERT_EQ(Work.context, 1);
+  const std::string first = "A)/NDRA MOI E)/NNEPE, *MOU=SA, POLU/TROPON, O(\\S MA/LA POLLA\\";
+  const std::string second = "PLA/GXQH, E)PEI\\ *TROI/HS I(ERO\\N PTOLI/EQRON E)/PERSEN:";
+  ASSERT_EQ(TextOfLine(Work.line_index), first);
+  key("F9");
+  EXPECT_EQ(ReadLines("plmrsave.btx"), (Strings{CurrentCitation(), first, second, kSeparator}));
+  key("F8");
+  std::string passage = kLatin + CurrentCitation() + kLineFeed + kLineFeed + GreekDownload();
+  passage += Printed(first) + Printed(second);
+  passage += kLineFeed + "__________" + kLineFeed + kLineFeed + kLineFeed;
+  EXPECT_EQ(printed(), kInit + GreekDownload() + kFlush + passage);
+}
+
 TEST_F(OutputCommands, PrintingRefusesWithoutAPrinterOrText) {
   EXPECT_TRUE(NoticeShows(keyWithNotice("F8"), "     No text retrieved yet     ", 2));
   openFirstMatch("mhnin");

@@ -5,6 +5,7 @@
 // each letter with its marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,9 @@
 #include "commands/textcmd.h"
 #include "commands/workstation_fixture.h"
 #include "search/work.h"
+#include "platform/headless.h"
 #include "ui/golden.h"
+#include "ui/txtwin.h"
 
 namespace {
 
@@ -24,6 +27,25 @@ using workstation::Workstation;
 
 class ShownText : public Workstation {
  protected:
+  static const TxtWin& window() { return *HandleRecord<TxtWin>(txtwin); }
+  // Chooses the item of the shown pick list that reads `name`.
+  void chooseNamed(Handle entry, const std::string& name) {
+    const std::vector<std::string> names = items(entry);
+    const auto at = std::find(names.begin(), names.end(), name);
+    ASSERT_NE(at, names.end()) << name;
+    choose(static_cast<int>(at - names.begin()));
+  }
+  // The works of A)/NDRA, Homer's Odyssey opened at its first match, its
+  // first line.
+  void openOdysseyFirstLine() {
+    type("a)/ndra");
+    keyAnswering("F2", 1);
+    chooseNamed(author_entry, "Homerus");
+    chooseNamed(work_entry, "Odyssea");
+    key("F4");
+    ASSERT_EQ(value(work_entry), "Odyssea");
+    ASSERT_EQ(cit(), "1.1");
+  }
   // The pattern, F2, its first author, its first work, F4.
   void openFirstMatch(const char* pattern) {
     type(pattern);
@@ -33,6 +55,22 @@ class ShownText : public Workstation {
     key("F4");
   }
 };
+
+TEST_F(ShownText, TheWindowShowsOnlyTheOpenWorksLines) {
+  // The Odyssey begins in the block where the Iliad ends: at its first
+  // line the window shows it on the top row, with no Iliad line above.
+  openOdysseyFirstLine();
+  EXPECT_EQ(window().cur_row, 0);
+  EXPECT_TRUE(golden::ScreenMatches(mainscreen::kGolden, "odyssey_first_line"));
+  // Up from there moves nothing and beeps, as at the top of any text.
+  const int beeps = plat::headless::beepCount();
+  const auto shown = plat::gfx::snapshot();
+  key("Up");
+  key("PgUp");
+  EXPECT_EQ(cit(), "1.1");
+  EXPECT_EQ(plat::headless::beepCount(), beeps + 2);
+  EXPECT_EQ(plat::gfx::snapshot(), shown);
+}
 
 TEST_F(ShownText, AMatchBeginningWithACapitalIsInvertedWhole) {
   // Iliad 1.1 holds MH=NIN and the capital *)AXILH=OS: both words are

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,67 @@ TEST_F(WorkSearch, AWindowListsEveryMatchAndTheWalkVisitsEachInTextOrder) {
     for (std::size_t at = text.find("PRO\\S"); at != std::string::npos; at = text.find("PRO\\S", at + 1)) ++pros;
     EXPECT_EQ(visits, 1 + pros) << line;
   }
+}
+
+// A corpus whose author 5 has a first work of `lines` lines and a second
+// work whose first line is long, so that it may not fit where the first
+// work ends; both hold MU/RIOI on every line.
+tlgbuild::Corpus SharedEndCorpus(int lines) {
+  std::vector<std::string> first;
+  for (int i = 0; i < lines; ++i) first.push_back(Filler(i) + "MU/RIOI");
+  std::vector<std::string> second = {"MU/RIOI " + Filler(0) + Filler(1) + Filler(2) + Filler(3)};
+  for (int i = 0; i < 5; ++i) second.push_back(Filler(i) + "MU/RIOI");
+  tlgbuild::Corpus corpus;
+  corpus.authors.push_back(MakeAuthor(5, "Finitor",
+                                      {MakeWork(1, "Prima", {"line"}, Numbered(first)),
+                                       MakeWork(2, "Secunda", {"line"}, Numbered(second))}));
+  return corpus;
+}
+
+TEST(WorkLastWindow, AWindowWithNoneOfTheWorksLinesGivesNoMatchOfTheNextWork) {
+  // The first work fills its three blocks to the end; the second begins the
+  // fourth, which is the first work's end block as the work list gives it:
+  // the first work's last window holds only the second work's lines.
+  searchtype = 0;
+  WorkChangeContext(1);
+  // The longest first work that ends in its third block, found by halving:
+  // the line after its last would not fit there, nor does the second
+  // work's long first line.
+  std::unique_ptr<WorkCorpus> corpus;
+  auto build = [&corpus](int n) {
+    corpus.reset();
+    corpus = std::make_unique<WorkCorpus>(SharedEndCorpus(n));
+    return corpus->Layout(5, 1).end_block;
+  };
+  int fits = 1;
+  int too_many = 2000;
+  ASSERT_LE(build(fits), 2u);
+  ASSERT_GT(build(too_many), 2u);
+  while (too_many - fits > 1) {
+    const int n = (fits + too_many) / 2;
+    (build(n) <= 2 ? fits : too_many) = n;
+  }
+  build(fits);
+  const int lines = corpus->Layout(5, 1).start_block == 0 && corpus->Layout(5, 1).end_block == 2 &&
+                            corpus->Layout(5, 2).start_block == 3
+                        ? fits
+                        : 0;
+  ASSERT_NE(lines, 0) << "no length of the first work ends it with its third block";
+  ASSERT_EQ(corpus->EndBlock(5, 1), 3);
+  ASSERT_GT(Parse("MURIOI"), 0u);
+  ASSERT_EQ(corpus->Open(5, 1, true), 1u);
+  std::vector<int> visited;
+  do {
+    visited.push_back(std::stoi(CurrentCit()));
+  } while (NextMatch() != 0 && visited.size() < 1000);
+  std::vector<int> every(static_cast<std::size_t>(lines));
+  for (int i = 0; i < lines; ++i) every[static_cast<std::size_t>(i)] = i + 1;
+  EXPECT_EQ(visited, every);
+  // The last window holds no line of the work: no line to move to or save.
+  EXPECT_EQ(WindowFirstBlock(), 3);
+  EXPECT_LT(Work.line_max, Work.line_min);
+  EXPECT_EQ(WorkHasLine(0), 0u);
+  EXPECT_EQ(WorkMoveLineIndex(1), 0u);
 }
 
 TEST_F(WorkSearch, WorkMatchCountIsZeroBeforeAnySearch) {

@@ -219,13 +219,15 @@ TEST_F(TextWindow, ScrollingKeepsTheRowsInPlace) {
   press(plat::key::kUp);
   EXPECT_EQ(rowLine(0), TextOf(2));
   EXPECT_EQ(plat::gfx::snapshot(), expectedScreen());
-  // At the work's first line nothing moves and nothing beeps.
+  // At the work's first line nothing moves, and each key that would move
+  // past it beeps.
   press(plat::key::kUp);
+  EXPECT_EQ(plat::headless::beepCount(), 0);
   const auto at_start = plat::gfx::snapshot();
   press(plat::key::kUp);
   press(plat::key::kPgUp);
   EXPECT_EQ(plat::gfx::snapshot(), at_start);
-  EXPECT_EQ(plat::headless::beepCount(), 0);
+  EXPECT_EQ(plat::headless::beepCount(), 2);
   EXPECT_EQ(citations_shown, 1 + 34) << "after every key";
 }
 
