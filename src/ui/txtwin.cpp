@@ -76,25 +76,26 @@ void writeline(TxtWin* t, int line) {
   const std::uint8_t* text = WorkHasLine(line) != 0 ? WorkTextLine(line) : nullptr;
   if (text != nullptr) {
     while (isIdByte(*text)) ++text;
-    const std::uint8_t* end = TextLineEnd(text);
-    if (end - text > t->h_offset) {
-      const char* p = reinterpret_cast<const char*>(text + t->h_offset);
-      t->xpos = static_cast<std::int16_t>(t->window.left + kCellIndent);
-      int drawn = 0;
-      for (;;) {
-        const auto c = static_cast<std::uint8_t>(*p);
-        if (c == 0 || isIdByte(c)) break;
-        BETALETTER letter{};
-        const char* next = GetBetaLetter(p, &letter);
-        if (next == p) break;
-        p = next;
-        // Letters past the window are read, so that Latin mode follows
-        // the whole line, and not drawn.
-        if (drawn < t->columns) {
-          t->xpos = static_cast<std::int16_t>(t->xpos + PrintGreekChar(t->xpos, t->ypos, letter));
-          ++drawn;
-        }
+    const char* p = reinterpret_cast<const char*>(text);
+    t->xpos = static_cast<std::int16_t>(t->window.left + kCellIndent);
+    // The sideways view skips h_offset whole letters (a letter with its
+    // capital mark and its marks), so that no mark is drawn apart from its
+    // letter; a line of no more letters than that draws nothing. Every
+    // letter is read, so that Latin mode follows the whole line, and only
+    // the window's columns are drawn.
+    int letters = 0;
+    for (;;) {
+      const auto c = static_cast<std::uint8_t>(*p);
+      if (c == 0 || isIdByte(c)) break;
+      BETALETTER letter{};
+      const char* next = GetBetaLetter(p, &letter);
+      if (next == p) break;
+      p = next;
+      const int column = letters - t->h_offset;
+      if (column >= 0 && column < t->columns) {
+        t->xpos = static_cast<std::int16_t>(t->xpos + PrintGreekChar(t->xpos, t->ypos, letter));
       }
+      ++letters;
     }
   }
   t->ypos = static_cast<std::int16_t>(t->ypos + kRowHeight);

@@ -16,7 +16,7 @@ struct TxtWin {
   std::int16_t rows;       // height in lines
   std::int16_t columns;    // width in letter cells
   std::int16_t cur_row;    // the row of the current line
-  std::uint8_t h_offset;   // characters of every line skipped at its start
+  std::uint8_t h_offset;   // letters of every line skipped at its start
   std::int16_t xpos;       // the next letter's left edge
   std::int16_t ypos;       // the top of the letter cells of the row after the current line
   std::array<char, 40> title;  // upper-cased; not drawn
