@@ -59,17 +59,15 @@ bool MatchesToWalk() {
 }
 
 // After a walk the Author and Work entries and the text window show the
-// match the walk stands on, as F6 shows a match; a walk that reached the
-// list's end without a match leaves the window as it was.
-void ShowWhereTheWalkStands() {
-  if (WorkIsOpen() != 0 && work_is_open != 0) {
+// same match, as F6 shows a match: the one an Escape stopped the walk at,
+// or, when the walk ran to the list's end, the last match put out (from),
+// its match highlighted. A walk that found no match empties the window.
+void ShowWhereTheWalkStands(std::uint16_t found, const WalkPlace& from) {
+  if (found == 1 && WorkIsOpen() != 0 && work_is_open != 0) {
     ShowMatch(1);
     return;
   }
-  EntrySetValue(author_entry, CurrentAuthorName());
-  EntrySetValue(work_entry, work_index >= 0 && work_index < num_f_works
-                                ? filter_wlist[static_cast<std::size_t>(work_index)]
-                                : "");
+  ShowWalkEnd(from);
 }
 
 void RaiseWalkNotice(const char* notice) {
@@ -121,10 +119,12 @@ std::uint16_t RewindToFirstMatch() {
 int WalkMatches(std::uint16_t found, void (*put_out)(), const char* notice) {
   RaiseWalkNotice(notice);
   int put = 0;
+  WalkPlace last_put{};
   while (found == 1) {
     if (CheckForEscape() == 1) break;
     put_out();
     ++put;
+    last_put = CurrentWalkPlace();
     const std::int16_t author = auth_index;
     found = GoToNextMatchCitation();
     // Crossing into the next author shows the work lists' notice in place
@@ -132,7 +132,7 @@ int WalkMatches(std::uint16_t found, void (*put_out)(), const char* notice) {
     if (auth_index != author) RaiseWalkNotice(notice);
   }
   noticeDown();
-  ShowWhereTheWalkStands();
+  ShowWhereTheWalkStands(found, last_put);
   return put;
 }
 
@@ -182,7 +182,7 @@ void PrintAllCits() {
   const std::uint16_t found = RewindToFirstMatch();
   if (PrinterReady() == 0) {
     ShowNotice(kOffline, 2);
-    ShowWhereTheWalkStands();
+    ShowWhereTheWalkStands(found, WalkPlace{});
     return;
   }
   WalkMatches(found, PrintPassage, "     Printing ALL Citations     ");

@@ -775,6 +775,22 @@ const std::uint8_t* WorkMatchEnd(int n) {
 
 int WorkMatchCount() { return match_list != nullptr ? match_list->count : 0; }
 
+bool WorkMatchPlace(int* block, int* offset) {
+  if (match_list == nullptr || curr_match < 0 || curr_match >= match_list->count) {
+    return false;
+  }
+  const std::uint8_t* begin = match_list->matches[curr_match].begin;
+  for (int i = 0; i < Work.num_blocks_loaded; ++i) {
+    const std::uint8_t* buffer = Work.buffers[static_cast<std::size_t>(i)];
+    if (buffer != nullptr && Inside(begin, buffer, buffer + kWorkBlockSize)) {
+      *block = Work.curr_block - Work.num_blocks_loaded + i;
+      *offset = static_cast<int>(begin - buffer);
+      return true;
+    }
+  }
+  return false;
+}
+
 unsigned int WorkMatchContains(const std::uint8_t* position) {
   if (position == nullptr) {
     return 0;

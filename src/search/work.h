@@ -179,6 +179,10 @@ const std::uint8_t* WorkMatchBegin(int n);
 const std::uint8_t* WorkMatchEnd(int n);
 // The number of entries of the current list, 0 when there is none.
 int WorkMatchCount();
+// Where the current match stands in the author's text file: the block that
+// holds its first character and the character's offset in that block.
+// false when there is no current match.
+bool WorkMatchPlace(int* block, int* offset);
 // 1 when the text position lies inside an entry of the current list: every
 // entry is tested (a line's entries are sorted by line only, not by
 // position), and only against positions in the same window buffer.

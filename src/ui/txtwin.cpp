@@ -234,6 +234,8 @@ void fillScreen(Handle handle) {
   invertCurrentRow(t);
 }
 
+void blankText(Handle handle) { clearWindow(&recordOf(handle)->window); }
+
 void displayText(Handle handle) {
   SetNewObject(*handle, handle);
   TxtWinBorderOn(handle);

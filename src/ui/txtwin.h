@@ -38,6 +38,8 @@ void TxtWinBorderOff(Handle handle);
 void displayText(Handle handle);
 // Fills the window around the open work's current line.
 void fillScreen(Handle handle);
+// Empties the inside of the window: no text is open to show.
+void blankText(Handle handle);
 
 // The command layer's procedure that shows the current line's citation;
 // the window calls it after every key it takes and after displayText.
