@@ -16,6 +16,7 @@
 #include "commands/output.h"
 #include "commands/textcmd.h"
 #include "commands/workstation_fixture.h"
+#include "corpus/awlst.h"
 #include "search/work.h"
 #include "platform/headless.h"
 #include "ui/golden.h"
@@ -78,6 +79,26 @@ TEST_F(ShownText, AMatchBeginningWithACapitalIsInvertedWhole) {
   openFirstMatch("mhnin%axilhos");
   ASSERT_EQ(cit(), "1.1");
   EXPECT_TRUE(golden::ScreenMatches(mainscreen::kGolden, "iliad_capital_and_small_match"));
+}
+
+TEST_F(ShownText, TheWalkVisitsAWordAsOftenAsTheWorksSearchCountsIt) {
+  // Common words stand far more than 25 times in a window of three blocks;
+  // the walk over the works F2 lists visits every occurrence.
+  for (const char* word : {"kai", "de", "te", "zeus", "logos"}) {
+    SCOPED_TRACE(word);
+    workstation::ClearSelection();
+    key("Alt-P");
+    EntrySetValue(word_entry, word);
+    keyAnswering("F2", 1);
+    const std::uint32_t total = MatchTotal();
+    ASSERT_GT(total, 0u);
+    std::uint32_t visits = 0;
+    for (std::uint16_t found = RewindToFirstMatch(); found == 1 && visits <= total;
+         found = GoToNextMatchCitation()) {
+      ++visits;
+    }
+    EXPECT_EQ(visits, total);
+  }
 }
 
 }  // namespace
