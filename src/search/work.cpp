@@ -70,6 +70,11 @@ bool by_begin_built = false;
 
 // The citation of a line while it is being checked.
 citation_t line_cit{};
+// The window line whose citation line_cit holds as LineCitation decoded it,
+// or -1: a later line of the same block is decoded from there on instead of
+// from the block's start, so that a walk through a block's matches decodes
+// each ID run once. Every change of the window forgets it.
+int line_cit_line = -1;
 
 // A level's value read as a decimal number.
 int LevelNumber(const char* val) {
@@ -112,6 +117,7 @@ bool ReadBlock(int block, std::uint8_t* buf) {
 }
 
 void ClearWindow() {
+  line_cit_line = -1;
   Work.num_blocks_loaded = 0;
   Work.line_cnt = {};
   Work.line_ptr = {};
@@ -153,7 +159,16 @@ bool LineCitation(int k, citation_t* cit) {
     return false;
   }
   const int start = DecodeStart(k);
-  CitFromTextIndex(&Work.citstart[static_cast<std::size_t>(start)], k - start, cit);
+  const bool go_on = cit == &line_cit && line_cit_line >= 0 && line_cit_line <= k &&
+                     DecodeStart(line_cit_line) == start;
+  if (go_on) {
+    ApplyRuns(line_cit_line + 1, k, cit);
+  } else {
+    CitFromTextIndex(&Work.citstart[static_cast<std::size_t>(start)], k - start, cit);
+  }
+  if (cit == &line_cit) {
+    line_cit_line = k;
+  }
   return true;
 }
 
@@ -368,6 +383,8 @@ void MakeLineIndex(int num_blocks) {
   if (last >= 0 && num_blocks > 0 && Work.curr_block - num_blocks <= Work.start_block) {
     Work.line_min = FirstWorkLine(last);
   }
+  // The lines are new, and line_cit was used for other lines above.
+  line_cit_line = -1;
 }
 
 unsigned int GetNewBlock(int direction) {
