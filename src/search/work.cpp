@@ -250,8 +250,8 @@ void BuildOrder() {
     return;
   }
   by_begin_count = match_list->count;
-  by_begin = static_cast<MATCH*>(
-      TLGmalloc(static_cast<std::size_t>(by_begin_count) * sizeof(MATCH)));
+  by_begin =
+      static_cast<MATCH*>(TLGmalloc(static_cast<std::size_t>(by_begin_count) * sizeof(MATCH)));
   std::copy(match_list->matches, match_list->matches + by_begin_count, by_begin);
   std::sort(by_begin, by_begin + by_begin_count,
             [](const MATCH& a, const MATCH& b) { return before_in_memory(a.begin, b.begin); });
@@ -834,7 +834,8 @@ unsigned int WorkMatchOverlaps(const std::uint8_t* begin, const std::uint8_t* en
         [](const MATCH& m, const std::uint8_t* p) { return before_in_memory(m.begin, p); });
     while (at != first) {
       --at;
-      if (!Inside(at->begin, buffer, buffer + kWorkBlockSize) || begin - at->begin > longest_match) {
+      if (!Inside(at->begin, buffer, buffer + kWorkBlockSize) ||
+          begin - at->begin > longest_match) {
         break;
       }
       if (before_in_memory(begin, at->end)) {

@@ -224,9 +224,9 @@ void fillScreen(Handle handle) {
   const int current = WorkLineIndex();
   // Five lines above the current one, or as many as the work has there: a
   // work that begins inside a block shows no line of the work before it.
-  const int first = at_beginning ? current
-                                 : std::max(current - kLinesBeforeCurrent,
-                                            std::min(Work.line_min, current));
+  const int first = at_beginning
+                        ? current
+                        : std::max(current - kLinesBeforeCurrent, std::min(Work.line_min, current));
   t->ypos = static_cast<std::int16_t>(rowTop(t, 0));
   for (int r = 0; r < t->rows && WorkTextLine(first + r) != nullptr; ++r) writeline(t, first + r);
   t->cur_row = static_cast<std::int16_t>(current - first);

@@ -17,8 +17,8 @@
 #include "commands/textcmd.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/awlst.h"
-#include "search/work.h"
 #include "platform/headless.h"
+#include "search/work.h"
 #include "ui/golden.h"
 #include "ui/txtwin.h"
 

@@ -249,7 +249,8 @@ TEST_F(WorkSearch, AWindowListsEveryMatchAndTheWalkVisitsEachInTextOrder) {
       const std::uint8_t* p = block + at;
       unsigned int held = 0;
       for (int n = 0; n < WorkMatchCount() && held == 0; ++n) {
-        const bool here = !lt(WorkMatchBegin(n), block) && lt(WorkMatchBegin(n), block + kWorkBlockSize);
+        const bool here =
+            !lt(WorkMatchBegin(n), block) && lt(WorkMatchBegin(n), block + kWorkBlockSize);
         held = here && !lt(p, WorkMatchBegin(n)) && lt(p, WorkMatchEnd(n)) ? 1u : 0u;
       }
       ASSERT_EQ(WorkMatchContains(block + at), held) << b << " " << at;
@@ -259,7 +260,8 @@ TEST_F(WorkSearch, AWindowListsEveryMatchAndTheWalkVisitsEachInTextOrder) {
   std::vector<int> windows;
   do {
     visited.push_back(std::stoi(CurrentCit()));
-    if (windows.empty() || windows.back() != WindowFirstBlock()) windows.push_back(WindowFirstBlock());
+    if (windows.empty() || windows.back() != WindowFirstBlock())
+      windows.push_back(WindowFirstBlock());
     EXPECT_NE(CurrentText().find("MU/RIOI"), std::string::npos);
   } while (NextMatch() != 0 && visited.size() < 5000);
   std::vector<int> every(1200);
@@ -282,7 +284,9 @@ TEST_F(WorkSearch, AWindowListsEveryMatchAndTheWalkVisitsEachInTextOrder) {
   for (const auto& [line, visits] : paired) {
     const std::string text = Filler(line - 1);
     int pros = 0;
-    for (std::size_t at = text.find("PRO\\S"); at != std::string::npos; at = text.find("PRO\\S", at + 1)) ++pros;
+    for (std::size_t at = text.find("PRO\\S"); at != std::string::npos;
+         at = text.find("PRO\\S", at + 1))
+      ++pros;
     EXPECT_EQ(visits, 1 + pros) << line;
   }
 }
