@@ -71,6 +71,17 @@ TEST_F(ShownText, TheWindowShowsOnlyTheOpenWorksLines) {
   EXPECT_EQ(cit(), "1.1");
   EXPECT_EQ(plat::headless::beepCount(), beeps + 2);
   EXPECT_EQ(plat::gfx::snapshot(), shown);
+
+  // All Matches in All Text: John begins in the block where Matthew ends,
+  // and its first match, John 1.1, stands on the top row.
+  key("Alt-P");
+  EntrySetValue(word_entry, "lo/gos");
+  key("Alt-F");
+  for (int i = 0; i < 6; ++i) key("Up");
+  choose(2);
+  ASSERT_EQ(value(work_entry), "Evangelium secundum Ioannem");
+  EXPECT_EQ(cit(), "1.1");
+  EXPECT_EQ(window().cur_row, 0);
 }
 
 TEST_F(ShownText, AMatchBeginningWithACapitalIsInvertedWhole) {
