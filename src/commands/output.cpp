@@ -1,6 +1,7 @@
 // The output commands.
 #include "commands/output.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -41,8 +42,12 @@ constexpr const char* kEscapeToStop = "Press <Escape> to Stop";
 // the printer output took a byte no more: the walk stops there.
 bool PrintPassage() {
   InitializePrinter(greek);
-  PrintContext(Work.linestart.data(), static_cast<std::int16_t>(Work.line_max),
-               static_cast<std::int16_t>(Work.line_index), static_cast<std::int16_t>(Work.context));
+  // The passage is cut at the work's first and last lines in the window: the
+  // line table is handed over from the work's first line on.
+  const int first = std::clamp(Work.line_min, 0, std::max(Work.line_index, 0));
+  PrintContext(Work.linestart.data() + first, static_cast<std::int16_t>(Work.line_max - first),
+               static_cast<std::int16_t>(Work.line_index - first),
+               static_cast<std::int16_t>(Work.context));
   return !plat::printer::writeFailed();
 }
 
@@ -84,17 +89,15 @@ bool MatchesToWalk() {
 }
 
 // After a walk the Author and Work entries and the text window show the
-// match the walk stands on, as F6 shows a match; a walk that reached the
-// list's end without a match leaves the window as it was.
-void ShowWhereTheWalkStands() {
-  if (WorkIsOpen() != 0 && work_is_open != 0) {
+// same match, as F6 shows a match: the one an Escape stopped the walk at,
+// or, when the walk ran to the list's end, the last match put out (from),
+// its match highlighted. A walk that found no match empties the window.
+void ShowWhereTheWalkStands(std::uint16_t found, const WalkPlace& from) {
+  if (found == 1 && WorkIsOpen() != 0 && work_is_open != 0) {
     ShowMatch(1);
     return;
   }
-  EntrySetValue(author_entry, CurrentAuthorName());
-  EntrySetValue(work_entry, work_index >= 0 && work_index < num_f_works
-                                ? filter_wlist[static_cast<std::size_t>(work_index)]
-                                : "");
+  ShowWalkEnd(from);
 }
 
 void RaiseWalkNotice(const char* notice) {
@@ -150,10 +153,12 @@ std::uint16_t RewindToFirstMatch() {
 int WalkMatches(std::uint16_t found, bool (*put_out)(), const char* notice) {
   RaiseWalkNotice(notice);
   int put = 0;
+  WalkPlace last_put{};
   while (found == 1) {
     if (CheckForEscape() == 1) break;
     if (!put_out()) break;
     ++put;
+    last_put = CurrentWalkPlace();
     const std::int16_t author = auth_index;
     found = GoToNextMatchCitation();
     // Crossing into the next author shows the work lists' notice in place
@@ -161,7 +166,7 @@ int WalkMatches(std::uint16_t found, bool (*put_out)(), const char* notice) {
     if (auth_index != author) RaiseWalkNotice(notice);
   }
   noticeDown();
-  ShowWhereTheWalkStands();
+  ShowWhereTheWalkStands(found, last_put);
   return put;
 }
 
@@ -211,7 +216,7 @@ void PrintAllCits() {
   const std::uint16_t found = RewindToFirstMatch();
   if (PrinterReady() == 0) {
     ShowNotice(kOffline, 2);
-    ShowWhereTheWalkStands();
+    ShowWhereTheWalkStands(found, WalkPlace{});
     return;
   }
   WalkMatches(found, PrintPassage, "     Printing ALL Citations     ");

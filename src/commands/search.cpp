@@ -200,7 +200,9 @@ void FindAllMatchesInText() {
   if (OpenCurrentWork() == 1) {
     ShowMatch(1);
   } else {
-    ShowMatch(WalkToNextMatch());
+    const std::uint16_t found = WalkToNextMatch();
+    if (found == 0) ShowWalkEnd(WalkPlace{});
+    ShowMatch(found);
   }
 }
 

@@ -73,7 +73,9 @@ int SaveCurrentCit() {
   std::string record(cit.data());
   record += '\n';
 
-  const int first = std::max(Work.line_index - Work.context, 0);
+  // The context is cut at the work's first and last lines in the window:
+  // a line of the work before or after, in a shared block, is not saved.
+  const int first = std::max(Work.line_index - Work.context, std::max(Work.line_min, 0));
   const int last = std::min(Work.line_index + Work.context, Work.line_max);
   for (int line = first; line <= last; ++line) {
     const std::uint8_t* text = WorkTextLine(line);

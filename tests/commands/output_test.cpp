@@ -362,10 +362,50 @@ TEST_F(OutputCommands, SaveAllMatchesSavesEveryMatchFromTheFirstWorkThatHoldsOne
   EXPECT_EQ(RecordCitations("plmrsave.btx"), matches);
   EXPECT_EQ(save_mode, 3);
   EXPECT_EQ(text_search, 1);
-  // The walk ends on the list's last entry, which the entries name.
-  EXPECT_EQ(CurrentAWIndex(), static_cast<int>(AWSize()) - 1);
-  EXPECT_EQ(value(author_entry), "Plato");
-  EXPECT_EQ(value(work_entry), "Crito");
+  // The walk went on to the list's end and came back to its last match,
+  // which the entries and the window show.
+  EXPECT_EQ(value(author_entry), "Hesiodus");
+  EXPECT_EQ(value(work_entry), "Opera et Dies");
+  EXPECT_EQ(CurrentCitation(), matches.back());
+  EXPECT_EQ(work_is_open, 1);
+}
+
+TEST_F(OutputCommands, AfterSaveAllAndPrintAllTheWindowShowsTheLastMatchHighlighted) {
+  // Every work of the corpus: the last match of "zeus" is Works and Days
+  // 104, and Herodotus, the New Testament and Plato follow it without one.
+  // The screen at that match:
+  type("zeus");
+  menu("Alt-F", 2);
+  while (CurrentCitation() != "0020.002.0.0.0.0.0.104.") {
+    ASSERT_EQ(GoToNextMatchCitation(), 1u);
+  }
+  ShowMatch(1);
+  const auto at_last_match = plat::gfx::snapshot();
+  ASSERT_EQ(cit(), "104");
+  // Save All Matches walks to the list's end and comes back to the last
+  // match put out: the entries name it, the window shows it, its match
+  // inverted.
+  menu("Alt-F", 2);
+  output(4);
+  key("Enter");
+  EXPECT_EQ(cit(), "104");
+  EXPECT_EQ(value(author_entry), "Hesiodus");
+  EXPECT_EQ(value(work_entry), "Opera et Dies");
+  EXPECT_EQ(plat::gfx::snapshot(), at_last_match);
+  EXPECT_TRUE(golden::ScreenMatches(mainscreen::kGolden, "zeus_after_save_all"));
+  // Print All Matches the same.
+  attachPrinter();
+  menu("Alt-F", 2);
+  output(1);
+  EXPECT_EQ(cit(), "104");
+  EXPECT_EQ(value(work_entry), "Opera et Dies");
+  EXPECT_EQ(plat::gfx::snapshot(), at_last_match);
+  // F6 there: "No More Matches" over the same match.
+  const auto pictures = keyAnswering("F6", 1);
+  EXPECT_TRUE(NoticeShows(pictures[0], "       No More Matches       ", 2));
+  EXPECT_EQ(cit(), "104");
+  EXPECT_EQ(value(work_entry), "Opera et Dies");
+  EXPECT_EQ(plat::gfx::snapshot(), at_last_match);
 }
 
 TEST_F(OutputCommands, EscapeStopsTheWalkBeforeTheNextMatchIsPutOut) {
@@ -460,6 +500,30 @@ TEST_F(OutputCommands, F8PrintsTheCurrentLineWithItsContextOnThePort) {
   for (int l = line - 1; l <= line + 1; ++l) passage += Printed(TextOfLine(l));
   passage += kLineFeed + "__________" + kLineFeed + kLineFeed + kLineFeed;
   EXPECT_EQ(bytes, kInit + GreekDownload() + kFlush + passage);
+}
+
+TEST_F(OutputCommands, AtAWorksFirstLineTheContextTakesNoLineOfTheWorkBefore) {
+  // The Odyssey begins in the block where the Iliad ends.
+  attachPrinter();
+  key("Alt-P");
+  EntrySetValue(word_entry, "a)/ndra");
+  keyAnswering("F2", 1);
+  const Strings authors = items(author_entry);
+  choose(static_cast<int>(std::find(authors.begin(), authors.end(), "Homerus") - authors.begin()));
+  choose(1);
+  key("F4");
+  ASSERT_EQ(value(work_entry), "Odyssea");
+  ASSERT_EQ(Work.context, 1);
+  const std::string first = "A)/NDRA MOI E)/NNEPE, *MOU=SA, POLU/TROPON, O(\\S MA/LA POLLA\\";
+  const std::string second = "PLA/GXQH, E)PEI\\ *TROI/HS I(ERO\\N PTOLI/EQRON E)/PERSEN:";
+  ASSERT_EQ(TextOfLine(Work.line_index), first);
+  key("F9");
+  EXPECT_EQ(ReadLines("plmrsave.btx"), (Strings{CurrentCitation(), first, second, kSeparator}));
+  key("F8");
+  std::string passage = kLatin + CurrentCitation() + kLineFeed + kLineFeed + GreekDownload();
+  passage += Printed(first) + Printed(second);
+  passage += kLineFeed + "__________" + kLineFeed + kLineFeed + kLineFeed;
+  EXPECT_EQ(printed(), kInit + GreekDownload() + kFlush + passage);
 }
 
 TEST_F(OutputCommands, PrintingRefusesWithoutAPrinterOrText) {

@@ -79,11 +79,8 @@ class WordsTest : public ::testing::Test {
 
   // Every word of the word list with an initial breathing (or all of them)
   // under the search type: its walk visits each work as often as F2
-  // counts it there. A window's match list has held at most 25 matches, so
-  // that a work of more than 25 may have been visited less: such a work is
-  // only required not to be visited more, and is counted in `capped`.
-  // Answers the number of words checked.
-  int ExpectEveryWordVisitedAsCounted(bool breathing_only, int type, int* capped,
+  // counts it there. Answers the number of words checked.
+  int ExpectEveryWordVisitedAsCounted(bool breathing_only, int type,
                                       const std::vector<std::string>& passed_over = {}) {
     searchtype = type;
     int checked = 0;
@@ -96,12 +93,7 @@ class WordsTest : public ::testing::Test {
       for (const auto& [work, count] : counted) {
         const auto found = walked.find(work);
         const int visits = found == walked.end() ? 0 : found->second;
-        if (count > 25) {
-          EXPECT_LE(visits, count) << work.first << "." << work.second;
-          ++*capped;
-        } else {
-          EXPECT_EQ(visits, count) << work.first << "." << work.second;
-        }
+        EXPECT_EQ(visits, count) << work.first << "." << work.second;
       }
       for (const auto& [work, visits] : walked) {
         EXPECT_TRUE(counted.count(work) != 0)
@@ -250,13 +242,11 @@ TEST_F(Capitals, WildcardPatternsFindTheCapitalToo) {
 }
 
 TEST_F(Capitals, EveryWordIsVisitedAsOftenAsTheWorksListCountsIt) {
-  int capped = 0;
   // Both breathings of the sixteen capitals that carry one, and E)/FH.
-  EXPECT_EQ(ExpectEveryWordVisitedAsCounted(true, 1, &capped), 2 * 16 + 1);
+  EXPECT_EQ(ExpectEveryWordVisitedAsCounted(true, 1), 2 * 16 + 1);
   // And KAI/, TO/N and the diphthong's two words.
-  EXPECT_EQ(ExpectEveryWordVisitedAsCounted(false, 1, &capped), 37);
-  EXPECT_EQ(ExpectEveryWordVisitedAsCounted(false, 0, &capped), 37);
-  EXPECT_EQ(capped, 0);
+  EXPECT_EQ(ExpectEveryWordVisitedAsCounted(false, 1), 37);
+  EXPECT_EQ(ExpectEveryWordVisitedAsCounted(false, 0), 37);
 }
 
 // The sample corpus, built from its sources: every word of its list whose
@@ -268,14 +258,10 @@ class SampleWords : public WordsTest {
 };
 
 TEST_F(SampleWords, EveryWordWithABreathingIsVisitedAsOftenAsTheWorksListCountsIt) {
-  int capped = 0;
   // Sappho 1.11 joins two words by crasis, W)RA/NWI)/QE-: the word list
   // keeps only the first breathing, while Include Diacriticals looks for
   // the text's second one as well.
-  EXPECT_GT(ExpectEveryWordVisitedAsCounted(true, 1, &capped, {"W)RA/NWIQE"}), 300);
-  // The list of a window has held 25 matches; a work that counts more of a
-  // word is then only checked for not being visited more often.
-  RecordProperty("works_with_more_than_25", capped);
+  EXPECT_GT(ExpectEveryWordVisitedAsCounted(true, 1, {"W)RA/NWIQE"}), 300);
 }
 
 // ---- Words beside markup, punctuation and elision.
@@ -335,16 +321,14 @@ TEST_F(Markup, CodesPunctuationAndElisionBesideAWordAreBoundaries) {
 }
 
 TEST_F(Markup, EveryWordIsVisitedAsOftenAsTheWorksListCountsIt) {
-  int capped = 0;
   for (const int type : {0, 1}) {
-    EXPECT_GT(ExpectEveryWordVisitedAsCounted(false, type, &capped), 10);
+    EXPECT_GT(ExpectEveryWordVisitedAsCounted(false, type), 10);
     // Wildcard patterns take the same word boundaries.
     searchtype = type;
     for (const char* pattern : {"LOGO.", "D.", "LOGO.#", "A)XIL.#"}) {
       EXPECT_EQ(Walk(pattern), Counted(pattern)) << pattern << " search type " << type;
     }
   }
-  EXPECT_EQ(capped, 0);
 }
 
 }  // namespace
