@@ -1,5 +1,6 @@
 // The printer ports: bytes for a port go to the host file or command the
-// machine profile gives it ("printer N = FILE", "printer N = |COMMAND").
+// machine profile gives it ("printer N = FILE", "printer N = |COMMAND"), or
+// to the virtual printer's pages ("pdf:FILE", "png:DIR", platform/pageport.h).
 #include "platform/printer.h"
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "platform/core/internal.h"
 #include "platform/machine.h"
+#include "platform/pageport.h"
 
 namespace plat::printer {
 namespace {
@@ -22,6 +24,7 @@ constexpr int kPorts = 4;
 struct PortOutput {
   bool is_command = false;
   std::string target;  // the host path, or the command line
+  std::optional<pageport::Format> pages;  // printed on the virtual printer's pages
 };
 
 std::optional<PortOutput> portOutput(int port) {
@@ -31,9 +34,11 @@ std::optional<PortOutput> portOutput(int port) {
   if ((*value)[0] == '|') {
     const std::string command = value->substr(1);
     if (command.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
-    return PortOutput{true, command};
+    return PortOutput{true, command, std::nullopt};
   }
-  return PortOutput{false, detail::profilePath(*value)};
+  if (const auto paged = pageport::parse(*value))
+    return PortOutput{false, detail::profilePath(paged->path), paged->format};
+  return PortOutput{false, detail::profilePath(*value), std::nullopt};
 }
 
 bool fileWritable(const std::string& path) {
@@ -75,6 +80,7 @@ void closeOutput(Output& o) {
 int status(int port) {
   const auto out = portOutput(port);
   if (!out) return kTimeOut;
+  if (out->pages) return pageport::writable(*out->pages, out->target) ? kNotBusy | kSelected : kSelected | kIoError;
   if (out->is_command || fileWritable(out->target)) return kNotBusy | kSelected;
   return kSelected | kIoError;
 }
@@ -83,6 +89,7 @@ bool write(std::uint8_t byte) {
   std::optional<PortOutput> out;
   for (int port = 0; port < kPorts && !out; ++port) out = portOutput(port);
   if (!out) return false;
+  if (out->pages) return pageport::write(*out->pages, out->target, byte);
   Output& o = output();
   std::lock_guard lock(o.mutex);
   if (o.stream == nullptr || o.is_command != out->is_command || o.target != out->target) {
@@ -106,6 +113,8 @@ void release() {
   Output& o = output();
   std::lock_guard lock(o.mutex);
   closeOutput(o);
+  // The pages are made now; what went wrong is not told by this port yet.
+  (void)pageport::release();
 }
 
 }  // namespace plat::printer
