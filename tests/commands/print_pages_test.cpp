@@ -5,7 +5,9 @@
 // same document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -64,7 +66,8 @@ class PrintPages : public Workstation {
 
   // F1 on the pattern, its first word, author and work, then F4.
   void openFirstMatch(const char* pattern) {
-    type(pattern);
+    key("Alt-P");
+    EntrySetValue(word_entry, pattern);
     key("F1");
     key("Enter");
     key("Enter");
@@ -103,6 +106,56 @@ TEST_F(PrintPages, PrintAllMatchesPrintsEveryPassageOfTheWalk) {
   openFirstMatch("skhptrw");
   output(1);
   EXPECT_TRUE(pagegolden::PageMatches(kGoldenPages, "all_skhptrw", page(0)));
+}
+
+// The pages of the PDF as poppler's pdftoppm draws them at the resolution
+// of the PNG pages, or nothing when pdftoppm is missing.
+std::vector<fs::path> PdfPages(const fs::path& pdf, const fs::path& out_dir) {
+  fs::create_directories(out_dir);
+  const std::string command = "pdftoppm -r " + std::to_string(plat::fxprint::kDefaultDpi) + " -gray -png '" +
+                              pdf.string() + "' '" + (out_dir / "pdf").string() + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::directory_iterator(out_dir)) pages.push_back(entry.path());
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+TEST_F(PrintPages, ThePdfIsCompleteAfterEachCommandAndALaterCommandAddsItsPages) {
+  // The same prints once on PNG pages and once into a PDF: F8 on Iliad 1.1,
+  // then every match of "zeus" in Homer and Hesiod (several pages).
+  const auto print = [this](const std::string& port, const std::function<void()>& after_f8) {
+    attachPrinter(port);
+    openFirstMatch("mhnin");
+    key("F8");
+    after_f8();
+    key("Alt-P");
+    EntrySetValue(word_entry, "zeus");
+    keyAnswering("F2", 1);  // the total
+    key("Enter");
+    key("F4");
+    output(1);
+  };
+  print("png:pages", [] {});
+  std::vector<fs::path> png_pages;
+  for (int n = 0; fs::exists(page(n)); ++n) png_pages.push_back(page(n));
+  ASSERT_GE(png_pages.size(), 2u);
+
+  if (std::system("pdftoppm -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) is missing";
+  plat::printer::release();
+  plat::fxprint::resetPorts();
+  page_line = 0;
+  print("pdf:printed.pdf", [this] {
+    // After F8 the PDF is there and whole: one page, the F8 page.
+    const auto first = PdfPages(program_->dir() / "printed.pdf", program_->dir() / "after_f8");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(pagegolden::PageLooksLike(first[0], kGoldenPages / "f8_iliad_1_1.png"));
+  });
+  const auto pdf_pages = PdfPages(program_->dir() / "printed.pdf", program_->dir() / "after_all");
+  ASSERT_EQ(pdf_pages.size(), png_pages.size());
+  for (std::size_t i = 0; i < pdf_pages.size(); ++i) {
+    EXPECT_TRUE(pagegolden::PageLooksLike(pdf_pages[i], png_pages[i])) << "page " << i + 1;
+  }
 }
 
 }  // namespace

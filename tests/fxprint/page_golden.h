@@ -78,4 +78,39 @@ inline testing::AssertionResult PageMatches(const std::filesystem::path& dir, co
                                      << " beside expected.png (PELMAR_RENEW_GOLDEN=1 renews it)";
 }
 
+// Whether a page drawn by another renderer (poppler's, from the PDF) shows
+// what the PNG page shows. The two anti-alias the edges of the dots
+// differently (poppler takes 4 x 4 samples a pixel and bends the circles
+// from four curves, the PNG pages take the share of the pixel the circle
+// covers; up to 46 grey levels apart where two dots' edges meet): every
+// pixel may differ by up to 64 grey levels of 255, and the ink of the whole
+// page by up to 3 per cent. A dot missing, added or moved by a pixel
+// differs by far more (100 to 255 at its edge).
+inline testing::AssertionResult PageLooksLike(const std::filesystem::path& drawn,
+                                              const std::filesystem::path& page) {
+  constexpr int kMaxPixelDifference = 64;
+  constexpr double kMaxInkDifference = 0.03;
+  const Grey a = readGrey(drawn);
+  const Grey b = readGrey(page);
+  if (a.pixels.empty() || b.pixels.empty()) return testing::AssertionFailure() << "no readable " << drawn << " or " << page;
+  if (a.width != b.width || a.height != b.height)
+    return testing::AssertionFailure() << drawn << " is " << a.width << "x" << a.height << ", " << page << " "
+                                       << b.width << "x" << b.height;
+  double ink_a = 0;
+  double ink_b = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    ink_a += 255 - a.pixels[i];
+    ink_b += 255 - b.pixels[i];
+    const int d = std::abs(static_cast<int>(a.pixels[i]) - static_cast<int>(b.pixels[i]));
+    if (d > kMaxPixelDifference)
+      return testing::AssertionFailure() << drawn << " differs from " << page << " by " << d << " at pixel "
+                                         << i % static_cast<std::size_t>(a.width) << ","
+                                         << i / static_cast<std::size_t>(a.width);
+  }
+  if (ink_b == 0 || std::abs(ink_a - ink_b) > kMaxInkDifference * ink_b)
+    return testing::AssertionFailure() << "the ink of " << drawn << " (" << ink_a << ") is not that of " << page
+                                       << " (" << ink_b << ")";
+  return testing::AssertionSuccess();
+}
+
 }  // namespace pagegolden
