@@ -21,7 +21,8 @@ struct Target {
 };
 
 // The target of a port's output "pdf:FILE" or "png:DIR" (the prefix in
-// either case), or nothing for any other output or an empty path.
+// either case), or nothing for any other output. A target with an empty
+// path is a port without output.
 std::optional<Target> parse(const std::string& output);
 
 // Whether the port's output can be written: the PDF as a printer file (an

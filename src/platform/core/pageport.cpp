@@ -36,10 +36,9 @@ std::filesystem::path parentOf(const std::string& path) {
 std::optional<Target> parse(const std::string& output) {
   for (const auto& [prefix, format] : {std::pair{"pdf:", Format::Pdf}, std::pair{"png:", Format::Png}}) {
     if (!hasPrefix(output, prefix)) continue;
-    std::string path = output.substr(4);
+    const std::string path = output.substr(4);
     const auto first = path.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::nullopt;
-    return Target{format, path.substr(first)};
+    return Target{format, first == std::string::npos ? std::string() : path.substr(first)};
   }
   return std::nullopt;
 }

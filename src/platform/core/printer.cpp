@@ -36,8 +36,10 @@ std::optional<PortOutput> portOutput(int port) {
     if (command.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
     return PortOutput{true, command, std::nullopt};
   }
-  if (const auto paged = pageport::parse(*value))
+  if (const auto paged = pageport::parse(*value)) {
+    if (paged->path.empty()) return std::nullopt;
     return PortOutput{false, detail::profilePath(paged->path), paged->format};
+  }
   return PortOutput{false, detail::profilePath(*value), std::nullopt};
 }
 

@@ -41,6 +41,7 @@ inline constexpr int kDotDiameter = kUnitsPerInch / 60;
 struct Dot {
   std::int32_t x = 0;  // the centre
   std::int32_t y = 0;
+  bool operator==(const Dot&) const = default;
 };
 
 // The dots one character or one bit-image column leaves, relative to where
