@@ -359,6 +359,27 @@ TEST(FxInterpreter, AStreamCutInsideACommandEndsThereAndNothingPastItIsRead) {
   EXPECT_EQ(Print(Download('b', 'a', {}) + "ab").pages.at(0).strikes.size(), 2u);
 }
 
+TEST(FxInterpreter, EveryPrefixOfAStreamIsReadWithoutReadingPastIt) {
+  // A stream with a command of every kind: fixed parameters, a download,
+  // bit images, lists ended by NUL, the two forms of ESC C.
+  const std::string stream =
+      std::string("\x1b@\x1bl\x05\0", 6) + Download('a', 'b', {Record(0x8B, {0x80, 0, 0x01}), Record(0x0B, {0x40})}) +
+      std::string("\x1b%\x01\0ab\x08)\x1bS\x01\x0f|\x12\x1bT\n\r", 18) + std::string("\x1b" "D\x02\x04\0\tA", 7) +
+      std::string("\x1bK\x02\0\xff\x81\x1b^\x01\x01\0\x80\x80\x1b*\x03\x01\0\x7e", 20) +
+      std::string("\x1b" "C\0\x0b\x1b" "C\x42\x1b" "B\x01\x03\0\x0b\x1b" "f\x01\x02\x1b!\xff" "Z\x0c", 22);
+  const fx::Document whole = Print(stream);
+  ASSERT_FALSE(whole.counts.cut);
+  ASSERT_EQ(whole.counts.unknown, 0);
+  for (std::size_t n = 0; n < stream.size(); ++n) {
+    // Each prefix in a buffer of its own size: a read past its end is
+    // caught by the address sanitizer.
+    const std::vector<std::uint8_t> prefix(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(n));
+    const fx::Document doc = fx::interpret(prefix);
+    EXPECT_LE(doc.pages.size(), whole.pages.size()) << n;
+    EXPECT_EQ(doc.counts.unknown, 0) << n;
+  }
+}
+
 TEST(FxInterpreter, ThePaperIsCutIntoSheetsOfElevenInches) {
   // Every form feed ejects a sheet, printed on or not.
   EXPECT_EQ(Print("A\x0c\x0c").pages.size(), 2u);

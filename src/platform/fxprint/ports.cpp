@@ -47,14 +47,13 @@ std::uint64_t fingerprint(const Page& page) {
 template <class Write>
 bool writeWhole(const fs::path& target, Write write) {
   const fs::path part = target.string() + ".part";
-  if (!write(part.string())) {
-    std::error_code ec;
-    fs::remove(part, ec);
-    return false;
-  }
   std::error_code ec;
-  fs::rename(part, target, ec);
-  return !ec;
+  if (write(part.string())) {
+    fs::rename(part, target, ec);
+    if (!ec) return true;
+  }
+  fs::remove(part, ec);
+  return false;
 }
 
 std::string putOnPages(const std::string& target, Run& run) {
