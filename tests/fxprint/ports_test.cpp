@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,6 +145,27 @@ TEST_F(PagePorts, WhatCannotBeWrittenIsToldAndTriedAgain) {
   fs::create_directory(dir_ / "gone");
   EXPECT_EQ(plat::pageport::release(), "");
   EXPECT_TRUE(fs::exists(dir_ / "gone" / "print.pdf"));
+}
+
+TEST_F(PagePorts, ThePdfPagesAreThePngPagesInEveryMode) {
+  if (std::system("pdftoppm -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm (poppler-utils) is missing";
+  // Every mode that changes the dots, a bit image, and a second sheet.
+  const std::string text =
+      "\x1b@Plain \x1b" "Eemphasised\x1b" "F \x1bGdouble\x1bH \x0f" "condensed\x12 \x1bW\x01wide\x1bW0\r\n"
+      "\x1b-\x01under\x1b-0 \x1b" "4italic\x1b" "5 x\x1bS\x01sub\x1bT x\x1bS0sup\x1bT \x1bMelite\x1bP\r\n"
+      "\x1bL\x08" + std::string("\0", 1) + "\xff\x81\x42\x24\x18\x24\x42\x81\r\n\x0cthe second sheet\r\n";
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  const plat::fxprint::Document doc = plat::fxprint::interpret(bytes);
+  ASSERT_EQ(doc.pages.size(), 2u);
+  ASSERT_TRUE(plat::fxprint::writePdf((dir_ / "modes.pdf").string(), doc));
+  const std::string command = "pdftoppm -r 240 -gray -png '" + (dir_ / "modes.pdf").string() + "' '" +
+                              (dir_ / "drawn").string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (std::size_t i = 0; i < doc.pages.size(); ++i) {
+    const fs::path png = dir_ / plat::fxprint::pngPageName(i);
+    ASSERT_TRUE(plat::fxprint::writePng(png.string(), plat::fxprint::rasterize(doc, doc.pages[i])));
+    EXPECT_TRUE(pagegolden::PageLooksLike(dir_ / ("drawn-" + std::to_string(i + 1) + ".png"), png)) << i;
+  }
 }
 
 TEST_F(PagePorts, WithoutTheVirtualPrinterAPagePortTakesNoBytes) {
