@@ -62,7 +62,8 @@ void ReleasePrinter() {
     case plat::printer::Fault::Offline:
       ShowNotice(kOffline, 2);
       return;
-    case plat::printer::Fault::Command: {
+    case plat::printer::Fault::Command:
+    case plat::printer::Fault::Pages: {
       const std::string notice = "  Unable to print: " + outcome.reason + "  ";
       ShowNotice(notice.c_str(), 2);
       return;

@@ -44,6 +44,7 @@ enum class Fault {
   None,
   Offline,  // a byte could not be handed over (the file, or a command that took no input)
   Command,  // the command ended with a status other than 0, by a signal, or not in time
+  Pages,    // the virtual printer's PDF or PNG pages could not be written
 };
 struct Outcome {
   Fault fault = Fault::None;

@@ -1,5 +1,6 @@
 // The printer ports: bytes for a port go to the host file or command the
-// machine profile gives it ("printer N = FILE", "printer N = |COMMAND").
+// machine profile gives it ("printer N = FILE", "printer N = |COMMAND"), or
+// to the virtual printer's pages ("pdf:FILE", "png:DIR", platform/pageport.h).
 #include "platform/printer.h"
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 
 #include "platform/core/internal.h"
 #include "platform/machine.h"
+#include "platform/pageport.h"
 
 extern char** environ;
 
@@ -31,6 +33,7 @@ constexpr int kPorts = 4;
 struct PortOutput {
   bool is_command = false;
   std::string target;  // the host path, or the command line
+  std::optional<pageport::Format> pages;  // printed on the virtual printer's pages
 };
 
 std::optional<PortOutput> portOutput(int port) {
@@ -40,9 +43,13 @@ std::optional<PortOutput> portOutput(int port) {
   if ((*value)[0] == '|') {
     const std::string command = value->substr(1);
     if (command.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
-    return PortOutput{true, command};
+    return PortOutput{true, command, std::nullopt};
   }
-  return PortOutput{false, detail::profilePath(*value)};
+  if (const auto paged = pageport::parse(*value)) {
+    if (paged->path.empty()) return std::nullopt;
+    return PortOutput{false, detail::profilePath(paged->path), paged->format};
+  }
+  return PortOutput{false, detail::profilePath(*value), std::nullopt};
 }
 
 bool fileWritable(const std::string& path) {
@@ -181,6 +188,7 @@ Outcome closeOutput(Output& o) {
 int status(int port) {
   const auto out = portOutput(port);
   if (!out) return kTimeOut;
+  if (out->pages) return pageport::writable(*out->pages, out->target) ? kNotBusy | kSelected : kSelected | kIoError;
   if (out->is_command || fileWritable(out->target)) return kNotBusy | kSelected;
   return kSelected | kIoError;
 }
@@ -189,6 +197,7 @@ bool write(std::uint8_t byte) {
   std::optional<PortOutput> out;
   for (int port = 0; port < kPorts && !out; ++port) out = portOutput(port);
   if (!out) return false;
+  if (out->pages) return pageport::write(*out->pages, out->target, byte);
   Output& o = output();
   std::lock_guard lock(o.mutex);
   if (o.fd < 0 || o.is_command != out->is_command || o.target != out->target) {
@@ -228,7 +237,11 @@ bool writeFailed() {
 Outcome release() {
   Output& o = output();
   std::lock_guard lock(o.mutex);
-  return closeOutput(o);
+  Outcome outcome = closeOutput(o);
+  // The virtual printer's pages are made now.
+  std::string pages = pageport::release();
+  if (outcome.fault == Fault::None && !pages.empty()) outcome = {Fault::Pages, std::move(pages)};
+  return outcome;
 }
 
 std::chrono::milliseconds commandWait() {
