@@ -614,7 +614,7 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
   if (!fs::is_directory(data)) throw BuildError(dir.string() + ": not a directory");
   std::vector<fs::path> groups;
   for (const auto& e : fs::directory_iterator(data)) {
-    if (e.is_directory() && fs::exists(e.path() / "__cts__.xml")) groups.push_back(e.path());
+    if (e.is_directory()) groups.push_back(e.path());
   }
   std::sort(groups.begin(), groups.end());
   if (groups.empty()) throw BuildError(data.string() + ": no text groups (data/<group>/__cts__.xml)");
@@ -622,7 +622,9 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
   for (const fs::path& group : groups) {
     pugi::xml_document gdoc;
     const fs::path gfile = group / "__cts__.xml";
-    if (!gdoc.load_file(gfile.c_str())) {
+    // A group or work without its metadata file is read from its editions,
+    // its names taken from the directory and the edition's TEI header.
+    if (fs::exists(gfile) && !gdoc.load_file(gfile.c_str())) {
       report.skipped_files.push_back(gfile.string() + ": not well-formed XML");
       continue;
     }
@@ -637,7 +639,7 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
     author.canon.push_back(Clip(name, tlgbuild::kMaxCanonLine));
     std::vector<fs::path> works;
     for (const auto& e : fs::directory_iterator(group)) {
-      if (e.is_directory() && fs::exists(e.path() / "__cts__.xml")) works.push_back(e.path());
+      if (e.is_directory()) works.push_back(e.path());
     }
     std::sort(works.begin(), works.end());
     const std::string author_key = group_urn.empty() ? "urn:cts:greekLit:" + group_id : group_urn;
@@ -647,7 +649,8 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
       pugi::xml_document wdoc;
       WorkReport wr;
       wr.source = wfile.string();
-      if (!wdoc.load_file(wfile.c_str())) {
+      const bool has_metadata = fs::exists(wfile);
+      if (has_metadata && !wdoc.load_file(wfile.c_str())) {
         report.skipped_files.push_back(wfile.string() + ": not well-formed XML");
         continue;
       }
@@ -666,12 +669,24 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
         e.version = EditionVersion(e.urn);
         if (IsGreekEdition(e.urn) || options.editions.count(e.urn) != 0) editions.push_back(e);
       }
+      if (!has_metadata) {
+        for (const auto& f : fs::directory_iterator(wdir)) {
+          const std::string file = f.path().filename().string();
+          if (f.path().extension() != ".xml" || file == "__cts__.xml") continue;
+          Edition e;
+          e.urn = "urn:cts:greekLit:" + f.path().stem().string();
+          e.file = f.path();
+          e.version = EditionVersion(e.urn);
+          if (IsGreekEdition(e.urn) || options.editions.count(e.urn) != 0) editions.push_back(e);
+        }
+        std::sort(editions.begin(), editions.end(), [](const Edition& a, const Edition& b) { return a.urn < b.urn; });
+      }
       // The user's choice, else the newest Greek edition whose file is there.
-      const Edition* chosen = nullptr;
-      for (const Edition& e : editions) {
+      Edition* chosen = nullptr;
+      for (Edition& e : editions) {
         if (options.editions.count(e.urn) != 0) chosen = &e;
       }
-      for (const Edition& e : editions) {
+      for (Edition& e : editions) {
         if (chosen != nullptr && options.editions.count(chosen->urn) != 0) break;
         if (fs::exists(e.file) && (chosen == nullptr || e.version > chosen->version)) chosen = &e;
       }
@@ -703,6 +718,13 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
       }
       SourceWork work;
       work.title = Clip(AsciiText(Child(wn, "title")), 149);
+      if (!has_metadata) {
+        // The edition's own title and source stand in for the metadata.
+        const pugi::xml_node stmt = FindFirst(FindFirst(tdoc, "teiHeader"), "titleStmt");
+        work.title = Clip(AsciiText(Child(stmt, "title")), 149);
+        const pugi::xml_node source = FindFirst(FindFirst(tdoc, "teiHeader"), "sourceDesc");
+        chosen->description = Collapse(NodeText(source));
+      }
       if (work.title.empty()) work.title = work_id;
       work.levels = levels;
       if (!verse) work.levels.push_back("line");
@@ -718,6 +740,15 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
       std::string why = reader.failure;
       if (why.empty() && work.lines.empty()) why = "no text in its citation units";
       if (why.empty()) why = CheckCitations(work);
+      // Old editions that hold their Greek in Beta Code leave its accents
+      // unconverted on nearly every line; they are no Unicode text.
+      const std::uint64_t accents = wr.unconverted['/'] + wr.unconverted['='] + wr.unconverted['\\'];
+      if (why.empty() && accents > wr.lines) {
+        wr.skipped = "its Greek is written in Beta Code, not in Unicode";
+        wr.lines = wr.words = 0;
+        report.works.push_back(wr);
+        continue;
+      }
       if (!why.empty()) {
         wr.skipped = "a citation scheme it could not follow: " + why;
         wr.lines = wr.words = 0;

@@ -1,0 +1,105 @@
+// tlgimport on small fixtures (tests/tools/import): a verse work, a prose
+// work of three levels wrapped into lines, a group without TLG numbers, a
+// malformed edition beside a good one, and Tesserae files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tlgbuild/source.h"
+#include "tlgimport/import.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kFixtures = fs::path(PELMAR_SOURCE_DIR) / "tests/tools/import";
+
+const tlgbuild::SourceWork* FindWork(const tlgbuild::Corpus& c, int author, int work) {
+  for (const auto& a : c.authors) {
+    for (const auto& w : a.works) {
+      if (a.number == author && w.number == work) return &w;
+    }
+  }
+  return nullptr;
+}
+
+TEST(Tlgimport, CtsVerseProseNumbersAndAMalformedFile) {
+  tlgimport::Numbering numbering;
+  tlgimport::ImportReport report;
+  const tlgbuild::Corpus c = tlgimport::ReadCts(kFixtures / "cts", {}, numbering, report);
+  // Verse: the newest edition, one line per l, head and note left out.
+  const auto* iliad = FindWork(c, 12, 1);
+  ASSERT_NE(iliad, nullptr);
+  EXPECT_EQ(iliad->levels, (std::vector<std::string>{"book", "line"}));
+  ASSERT_EQ(iliad->lines.size(), 4u);
+  EXPECT_EQ(iliad->lines[0].citation, "1.1");
+  EXPECT_EQ(iliad->lines[0].text, "MH=NIN A)/EIDE QEA\\ *PHLHI+A/DEW *)AXILH=OS");
+  EXPECT_EQ(iliad->lines[1].text, "OU)LOME/NHN, H(\\ MURI/' *)AXAIOI=S A)/LGE' E)/QHKE,");
+  EXPECT_EQ(iliad->lines[3].citation, "2.1");
+  EXPECT_EQ(iliad->canon[1], "  *ILIAS");
+  EXPECT_NE(iliad->canon[2].find("Monro"), std::string::npos);
+  // Prose: book, page, section from the milestones, then the lines of the
+  // wrapped section; the milestone inside πομπὴ does not break the word.
+  const auto* republic = FindWork(c, 59, 1);
+  ASSERT_NE(republic, nullptr);
+  EXPECT_EQ(republic->levels, (std::vector<std::string>{"book", "page", "section", "line"}));
+  std::vector<std::string> cits;
+  for (const auto& l : republic->lines) {
+    EXPECT_LE(l.text.size(), tlgimport::kWrapColumn);
+    cits.push_back(l.citation);
+  }
+  EXPECT_EQ(cits.front(), "1.327.a.1");
+  EXPECT_GE(cits.size(), 4u);
+  bool b_starts_with_pompe = false;
+  for (const auto& l : republic->lines) {
+    if (l.citation == "1.327.b.1") b_starts_with_pompe = l.text.rfind("POMPH\\", 0) == 0;
+  }
+  EXPECT_TRUE(b_starts_with_pompe);
+  // A group without TLG numbers gets the first free number; its malformed
+  // edition is reported and skipped, its good one read.
+  EXPECT_NE(FindWork(c, tlgimport::kFirstFreeAuthor, 1), nullptr);
+  bool malformed_reported = false;
+  for (const auto& w : report.works) {
+    if (w.id.find("stoa002") != std::string::npos) malformed_reported = w.skipped.find("not well-formed") == 0;
+  }
+  EXPECT_TRUE(malformed_reported);
+}
+
+TEST(Tlgimport, NumbersStayFromOneImportToTheNext) {
+  const fs::path file = fs::temp_directory_path() / "tlgimport_numbers_test.txt";
+  tlgimport::Numbering first;
+  EXPECT_EQ(first.Author("urn:a", 0), tlgimport::kFirstFreeAuthor);
+  EXPECT_EQ(first.Author("urn:b", 0), tlgimport::kFirstFreeAuthor + 1);
+  EXPECT_EQ(first.Work("urn:b", "urn:b.w", 0, 1), 1);
+  EXPECT_EQ(first.Author("tlg", 12), 12);
+  first.Save(file);
+  tlgimport::Numbering second;
+  second.Load(file);
+  EXPECT_EQ(second.Author("urn:b", 0), tlgimport::kFirstFreeAuthor + 1);
+  EXPECT_EQ(second.Author("urn:c", 0), tlgimport::kFirstFreeAuthor + 2);
+  EXPECT_EQ(second.Work("urn:b", "urn:b.w", 0, 1), 1);
+  fs::remove(file);
+}
+
+TEST(Tlgimport, TessFilesAndWrapping) {
+  tlgimport::Numbering numbering;
+  tlgimport::ImportReport report;
+  const tlgbuild::Corpus c = tlgimport::ReadTess(kFixtures / "tess", numbering, report);
+  ASSERT_EQ(c.authors.size(), 1u);
+  ASSERT_EQ(c.authors[0].works.size(), 1u);
+  const auto& w = c.authors[0].works[0];
+  ASSERT_EQ(w.lines.size(), 2u);
+  EXPECT_EQ(w.lines[0].citation, "1.1");
+  EXPECT_EQ(w.lines[0].text, "MH=NIN A)/EIDE QEA\\ *PHLHI+A/DEW *)AXILH=OS");
+  EXPECT_EQ(w.lines[1].text, "OU)LOME/NHN, H(\\ MURI/' *)AXAIOI=S A)/LGE' E)/QHKE,");
+  ASSERT_EQ(report.works.size(), 2u);
+  EXPECT_NE(report.works[0].skipped.find("no <citation> tag"), std::string::npos);
+  // A Latin passage broken over two lines is opened again.
+  EXPECT_EQ(tlgimport::WrapBeta("A &latin text$ B", 8),
+            (std::vector<std::string>{"A &latin", "&text$ B"}));
+}
+
+}  // namespace
