@@ -140,6 +140,13 @@ std::string CheckCitations(const SourceWork& work) {
       return "citation '" + cit + "' has " + std::to_string(level - top) + " fields; the work has " +
              std::to_string(work.levels.size()) + " levels";
     }
+    if (work.lines[i].text.size() > tlgbuild::kMaxTextLine) {
+      // Only a verse line can be this long: one the edition's markup does
+      // not end where the line ends.
+      return "line " + cit + " has " + std::to_string(work.lines[i].text.size()) +
+             " characters of Beta Code, more than the " + std::to_string(tlgbuild::kMaxTextLine) +
+             " a line holds";
+    }
     if (i > 0 && tlgbuild::CompareCit(previous, values) >= 0) {
       return "citation " + cit + " does not come after " + work.lines[i - 1].citation;
     }
@@ -206,32 +213,6 @@ std::string Collapse(std::string_view s) {
   return out;
 }
 
-// The names of the edition's citation levels, highest first: its
-// cRefPatterns (written lowest first) or its refState / state units.
-std::vector<std::string> CitationLevels(const pugi::xml_node& tei) {
-  std::vector<pugi::xml_node> decls;
-  FindAll(tei, "refsDecl", decls);
-  std::vector<std::string> best;
-  for (const pugi::xml_node& d : decls) {
-    std::vector<std::string> levels;
-    std::vector<std::string> patterns;
-    for (pugi::xml_node c = d.first_child(); c; c = c.next_sibling()) {
-      if (Named(c, "cRefPattern")) patterns.push_back(c.attribute("n").value());
-      if (Named(c, "refState") || Named(c, "state")) levels.push_back(c.attribute("unit").value());
-    }
-    if (levels.empty()) {
-      // cRefPatterns stand from the deepest to the highest.
-      levels.assign(patterns.rbegin(), patterns.rend());
-    }
-    if (levels.size() > best.size()) best = levels;
-  }
-  for (std::string& l : best) {
-    l = AsciiText(l);
-    if (l.empty()) l = "unit";
-  }
-  return best;
-}
-
 bool IsCitingDiv(const pugi::xml_node& n) {
   const std::string name = LocalName(n);
   const bool div = name == "div" || (name.size() == 4 && name.compare(0, 3, "div") == 0 && name[3] >= '1' &&
@@ -252,10 +233,113 @@ bool Dropped(const pugi::xml_node& n) {
   return kDropped.count(LocalName(n)) != 0;
 }
 
+// The alternative citation schemes of the edition, each as its level
+// names from the highest: a refsDecl's cRefPatterns (written from the
+// deepest) or its refState / state units. Old editions list several
+// schemes in one refsDecl, each starting again with its first unit.
+std::vector<std::vector<std::string>> CitationSchemes(const pugi::xml_node& tei) {
+  std::vector<pugi::xml_node> decls;
+  FindAll(tei, "refsDecl", decls);
+  std::vector<std::vector<std::string>> schemes;
+  for (const pugi::xml_node& d : decls) {
+    std::vector<std::string> patterns;
+    std::vector<std::string> units;
+    for (pugi::xml_node c = d.first_child(); c; c = c.next_sibling()) {
+      if (Named(c, "cRefPattern")) patterns.push_back(AsciiText(c.attribute("n").value()));
+      if (Named(c, "refState") || Named(c, "state")) units.push_back(AsciiText(c.attribute("unit").value()));
+    }
+    if (!patterns.empty()) schemes.emplace_back(patterns.rbegin(), patterns.rend());
+    std::vector<std::string> scheme;
+    for (const std::string& u : units) {
+      if (std::find(scheme.begin(), scheme.end(), u) != scheme.end()) {
+        schemes.push_back(scheme);
+        scheme.clear();
+      }
+      scheme.push_back(u);
+    }
+    if (!scheme.empty()) schemes.push_back(scheme);
+  }
+  return schemes;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// What the body holds to cite by: the types and subtypes of its numbered
+// divisions, the units of its numbered milestones, and its numbered lines.
+struct BodyUnits {
+  std::set<std::string> names;  // lower case
+  std::size_t numbered_l = 0;
+  std::size_t numbered_lb = 0;
+};
+
+void CollectUnits(const pugi::xml_node& node, BodyUnits& units) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    const std::string name = LocalName(c);
+    auto add = [&](const char* attribute) {
+      std::string v = AsciiText(c.attribute(attribute).value());
+      for (char& ch : v) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (!v.empty()) units.names.insert(v);
+    };
+    if (c.attribute("n")) {
+      if (name == "l") ++units.numbered_l;
+      if (name == "lb") ++units.numbered_lb;
+      if (name == "milestone") add("unit");
+      if (name.compare(0, 3, "div") == 0) {
+        add("type");
+        add("subtype");
+      }
+    }
+    CollectUnits(c, units);
+  }
+}
+
+bool UnitPresent(const std::string& unit, const BodyUnits& units) {
+  std::string u = unit;
+  for (char& ch : u) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if ((u == "line" || u == "verse") && (units.numbered_l > 0 || units.numbered_lb > 0)) return true;
+  return units.names.count(u) != 0;
+}
+
+// The scheme the body follows: of the schemes whose units it holds, the one
+// with the most levels. Leading units that name no element of the body (a
+// "text" or "speech" that is the whole work) are dropped first.
+std::vector<std::string> ChooseScheme(const std::vector<std::vector<std::string>>& schemes,
+                                      const BodyUnits& units) {
+  std::vector<std::string> best;
+  std::size_t best_present = 0;
+  for (std::vector<std::string> scheme : schemes) {
+    while (scheme.size() > 1 && !UnitPresent(scheme.front(), units)) scheme.erase(scheme.begin());
+    const std::size_t present = static_cast<std::size_t>(
+        std::count_if(scheme.begin(), scheme.end(), [&](const std::string& u) { return UnitPresent(u, units); }));
+    if (best.empty() || present > best_present || (present == best_present && scheme.size() > best.size())) {
+      best = scheme;
+      best_present = present;
+    }
+  }
+  for (std::string& l : best) {
+    if (l.empty()) l = "unit";
+  }
+  return best;
+}
+
 class TeiReader {
  public:
-  TeiReader(const std::vector<std::string>& levels, bool verse, SourceWork& work, WorkReport& report)
-      : levels_(levels), verse_(verse), work_(work), report_(report), cit_(levels.size()) {}
+  // Verse is cited by its numbered l elements, or by numbered lb elements
+  // where an edition has no l (each line then runs to the next lb).
+  enum class Mode { kProse, kVerse, kVerseByBreaks };
+
+  TeiReader(const std::vector<std::string>& levels, Mode mode, SourceWork& work, WorkReport& report)
+      : levels_(levels),
+        mode_(mode),
+        verse_(mode != Mode::kProse),
+        work_(work),
+        report_(report),
+        cit_(levels.size()) {}
 
   void Read(const pugi::xml_node& body) {
     Walk(body, 0);
@@ -282,16 +366,24 @@ class TeiReader {
           return;
         }
         SetLevel(depth, c.attribute("n").value());
+        depth_for_breaks_ = depth + 1;
         Walk(c, depth + 1);
+        depth_for_breaks_ = depth + 1;
         Flush();
+        depth_for_breaks_ = depth;
         continue;
       }
       if (name == "milestone") {
         Milestone(c);
         continue;
       }
-      if (verse_ && name == "l") {
+      if (mode_ == Mode::kVerse && name == "l") {
         Line(c, depth);
+        continue;
+      }
+      if (mode_ == Mode::kVerseByBreaks && name == "lb" && c.attribute("n")) {
+        BreakLine(depth);
+        line_n_ = Collapse(c.attribute("n").value());
         continue;
       }
       if (name == "lb" || name == "p" || name == "l" || name == "lg") Text(" ");
@@ -325,13 +417,28 @@ class TeiReader {
     }
   }
 
-  static bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+  // The line that ends at a numbered lb (or at the end of its division).
+  void BreakLine(std::size_t depth) {
+    const std::string text = Collapse(buffer_);
+    buffer_.clear();
+    if (text.empty()) return;
+    std::vector<std::string> fields(cit_.begin(), cit_.end() - 1);
+    fields.push_back(line_n_);
+    if (depth + 1 != cit_.size() ||
+        std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); })) {
+      for (const char c : text) {
+        if (c != ' ') ++report_.left_out;
+      }
+      return;
+    }
+    Add(Dotted(fields), Collapse(UnicodeToBeta(text, &report_.unconverted)));
   }
 
   void Text(std::string_view text) {
+    if (mode_ == Mode::kVerseByBreaks) {
+      buffer_ += text;
+      return;
+    }
     if (verse_) {
       // Verse keeps only the text of its lines.
       for (const char c : text) {
@@ -384,6 +491,11 @@ class TeiReader {
   }
 
   void Flush() {
+    if (mode_ == Mode::kVerseByBreaks) {
+      BreakLine(depth_for_breaks_);
+      line_n_.clear();
+      return;
+    }
     const std::string text = Collapse(buffer_);
     buffer_.clear();
     if (text.empty()) return;
@@ -411,12 +523,15 @@ class TeiReader {
   }
 
   const std::vector<std::string>& levels_;
+  Mode mode_;
   bool verse_;
   SourceWork& work_;
   WorkReport& report_;
   std::vector<std::string> cit_;
   std::string buffer_;
   std::string last_line_;
+  std::string line_n_;
+  std::size_t depth_for_breaks_ = 0;
   std::string last_unit_;
   std::size_t last_unit_lines_ = 0;
 };
@@ -706,11 +821,15 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
         report.works.push_back(wr);
         continue;
       }
-      const std::vector<std::string> levels = CitationLevels(tdoc);
       const pugi::xml_node body = FindFirst(tdoc, "body");
-      std::vector<pugi::xml_node> ls;
-      FindAll(body, "l", ls);
-      const bool verse = std::any_of(ls.begin(), ls.end(), [](const pugi::xml_node& l) { return l.attribute("n"); });
+      BodyUnits units;
+      CollectUnits(body, units);
+      const std::vector<std::string> levels = ChooseScheme(CitationSchemes(tdoc), units);
+      const bool lines_cited = !levels.empty() && (EqualNoCase(levels.back(), "line") || EqualNoCase(levels.back(), "verse"));
+      TeiReader::Mode mode = TeiReader::Mode::kProse;
+      if (units.numbered_l > 0) mode = TeiReader::Mode::kVerse;
+      else if (lines_cited && units.numbered_lb > 0) mode = TeiReader::Mode::kVerseByBreaks;
+      const bool verse = mode != TeiReader::Mode::kProse;
       if (levels.empty() || !body) {
         wr.skipped = "a citation scheme it could not follow (no refsDecl)";
         report.works.push_back(wr);
@@ -735,7 +854,7 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
         continue;
       }
       work.origin = chosen->file.string();
-      TeiReader reader(levels, verse, work, wr);
+      TeiReader reader(levels, mode, work, wr);
       reader.Read(body);
       std::string why = reader.failure;
       if (why.empty() && work.lines.empty()) why = "no text in its citation units";
