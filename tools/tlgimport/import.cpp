@@ -161,6 +161,9 @@ constexpr std::size_t kMaxSectionsPerAuthor = 1500;
 
 // ---- TEI ----
 
+// Blank text between elements is kept: it parts the words on either side.
+constexpr unsigned kParse = pugi::parse_default | pugi::parse_ws_pcdata;
+
 bool Named(const pugi::xml_node& n, std::string_view name) {
   std::string_view full = n.name();
   if (const std::size_t colon = full.find(':'); colon != std::string_view::npos) full.remove_prefix(colon + 1);
@@ -301,7 +304,7 @@ void CollectUnits(const pugi::xml_node& node, BodyUnits& units) {
 bool UnitPresent(const std::string& unit, const BodyUnits& units) {
   std::string u = unit;
   for (char& ch : u) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if ((u == "line" || u == "verse") && (units.numbered_l > 0 || units.numbered_lb > 0)) return true;
+  if (u == "line" && (units.numbered_l > 0 || units.numbered_lb > 0)) return true;
   return units.names.count(u) != 0;
 }
 
@@ -739,7 +742,7 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
     const fs::path gfile = group / "__cts__.xml";
     // A group or work without its metadata file is read from its editions,
     // its names taken from the directory and the edition's TEI header.
-    if (fs::exists(gfile) && !gdoc.load_file(gfile.c_str())) {
+    if (fs::exists(gfile) && !gdoc.load_file(gfile.c_str(), kParse)) {
       report.skipped_files.push_back(gfile.string() + ": not well-formed XML");
       continue;
     }
@@ -765,7 +768,7 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
       WorkReport wr;
       wr.source = wfile.string();
       const bool has_metadata = fs::exists(wfile);
-      if (has_metadata && !wdoc.load_file(wfile.c_str())) {
+      if (has_metadata && !wdoc.load_file(wfile.c_str(), kParse)) {
         report.skipped_files.push_back(wfile.string() + ": not well-formed XML");
         continue;
       }
@@ -814,7 +817,7 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
       wr.id += " " + chosen->urn;
       wr.source = chosen->file.string();
       pugi::xml_document tdoc;
-      const pugi::xml_parse_result parsed = tdoc.load_file(chosen->file.c_str());
+      const pugi::xml_parse_result parsed = tdoc.load_file(chosen->file.c_str(), kParse);
       if (!parsed) {
         wr.skipped = std::string("not well-formed XML (") + parsed.description() + " at byte " +
                      std::to_string(parsed.offset) + ")";
@@ -825,9 +828,12 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
       BodyUnits units;
       CollectUnits(body, units);
       const std::vector<std::string> levels = ChooseScheme(CitationSchemes(tdoc), units);
-      const bool lines_cited = !levels.empty() && (EqualNoCase(levels.back(), "line") || EqualNoCase(levels.back(), "verse"));
+      // (A "verse" of the New Testament is no line of verse.)
+      const bool lines_cited = !levels.empty() && EqualNoCase(levels.back(), "line");
       TeiReader::Mode mode = TeiReader::Mode::kProse;
-      if (units.numbered_l > 0) mode = TeiReader::Mode::kVerse;
+      // Verse where the scheme's lowest unit is the line; elsewhere numbered
+      // lines are verse quoted in prose and run on with it.
+      if (lines_cited && units.numbered_l > 0) mode = TeiReader::Mode::kVerse;
       else if (lines_cited && units.numbered_lb > 0) mode = TeiReader::Mode::kVerseByBreaks;
       const bool verse = mode != TeiReader::Mode::kProse;
       if (levels.empty() || !body) {
