@@ -159,6 +159,20 @@ std::string CheckCitations(const SourceWork& work) {
 // section per work (an ID table holds 65535 bytes; a section takes some 20).
 constexpr std::size_t kMaxSectionsPerAuthor = 1500;
 
+// Adds a line to the work. A line whose citation is that of the line
+// before it is the rest of that line (a verse shared between speakers, set
+// as two l elements or two tagged lines), and is joined to it.
+void AddLine(SourceWork& work, WorkReport& report, const std::string& citation, const std::string& beta) {
+  CountWords(beta, report);
+  if (!work.lines.empty() && work.lines.back().citation == citation) {
+    std::string& text = work.lines.back().text;
+    text += text.empty() || beta.empty() ? beta : " " + beta;
+    return;
+  }
+  work.lines.push_back(SourceLine{citation, beta, report.source});
+  ++report.lines;
+}
+
 // ---- TEI ----
 
 // Blank text between elements is kept: it parts the words on either side.
@@ -520,9 +534,7 @@ class TeiReader {
   }
 
   void Add(const std::string& citation, const std::string& beta) {
-    work_.lines.push_back(SourceLine{citation, beta, report_.source});
-    ++report_.lines;
-    CountWords(beta, report_);
+    AddLine(work_, report_, citation, beta);
   }
 
   const std::vector<std::string>& levels_;
@@ -1018,16 +1030,12 @@ Corpus ReadTess(const fs::path& dir, Numbering& numbering, ImportReport& report)
     if (verse) work.levels.back() = "line";
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (verse) {
-        work.lines.push_back(SourceLine{lines[i].citation, beta[i], wr.source});
-        ++wr.lines;
-        CountWords(beta[i], wr);
+        AddLine(work, wr, lines[i].citation, beta[i]);
         continue;
       }
       std::size_t n = 0;
       for (const std::string& part : WrapBeta(beta[i])) {
-        work.lines.push_back(SourceLine{lines[i].citation + "." + std::to_string(++n), part, wr.source});
-        ++wr.lines;
-        CountWords(part, wr);
+        AddLine(work, wr, lines[i].citation + "." + std::to_string(++n), part);
       }
     }
     if (std::string c = CheckCitations(work); !c.empty()) {
