@@ -187,6 +187,9 @@ void CorpusWriter::AddAuthor(const SourceAuthor& author) {
   IdTableWriter idt(s.chooser);
   idt.BeginAuthor(a_value, author.name);
 
+  // A 16-bit field of the ID table that overflows names the limit the
+  // author's texts exceed.
+  try {
   for (const SourceWork* wp : works) {
     const SourceWork& w = *wp;
     const int top = kLevelCount - static_cast<int>(w.levels.size());
@@ -227,6 +230,10 @@ void CorpusWriter::AddAuthor(const SourceAuthor& author) {
     s.aw_list.push_back(static_cast<std::uint8_t>(author.number >> 6));
     s.aw_list.push_back(static_cast<std::uint8_t>(((author.number & 0x3F) << 2) | (w.number >> 8)));
     s.aw_list.push_back(static_cast<std::uint8_t>(w.number & 0xFF));
+  }
+  } catch (const std::length_error&) {
+    if (text.blocks() >= kMaxBlocks) Fail(where, "the text of author " + a_value + " takes more than 65536 blocks");
+    Fail(where, "the ID table of author " + a_value + " is larger than 65535 bytes");
   }
   const std::uint32_t blocks = text.Finish();
   txt.close();

@@ -705,7 +705,7 @@ void ImportReport::Print(std::ostream& out) const {
     std::string codes;
     for (const auto& [c, n] : w.unconverted) {
       u += n;
-      all[c] += n;
+      if (w.skipped.empty()) all[c] += n;
       char code[32];
       std::snprintf(code, sizeof code, "%sU+%04X %llu", codes.empty() ? "" : ", ", static_cast<unsigned>(c),
                     static_cast<unsigned long long>(n));
@@ -879,7 +879,10 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
       if (why.empty()) why = CheckCitations(work);
       // Old editions that hold their Greek in Beta Code leave its accents
       // unconverted on nearly every line; they are no Unicode text.
-      const std::uint64_t accents = wr.unconverted['/'] + wr.unconverted['='] + wr.unconverted['\\'];
+      std::uint64_t accents = 0;
+      for (const char32_t c : {U'/', U'=', U'\\'}) {
+        if (const auto it = wr.unconverted.find(c); it != wr.unconverted.end()) accents += it->second;
+      }
       if (why.empty() && accents > wr.lines) {
         wr.skipped = "its Greek is written in Beta Code, not in Unicode";
         wr.lines = wr.words = 0;
