@@ -68,6 +68,44 @@ TEST(Tlgimport, CtsVerseProseNumbersAndAMalformedFile) {
   EXPECT_TRUE(malformed_reported);
 }
 
+TEST(Tlgimport, AnEditionChosenByItsUrn) {
+  tlgimport::Numbering numbering;
+  tlgimport::ImportReport report;
+  tlgimport::ImportOptions options;
+  options.editions.insert("urn:cts:greekLit:tlg0012.tlg001.test-grc1");
+  const tlgbuild::Corpus c = tlgimport::ReadCts(kFixtures / "cts", options, numbering, report);
+  const auto* iliad = FindWork(c, 12, 1);
+  ASSERT_NE(iliad, nullptr);
+  ASSERT_EQ(iliad->lines.size(), 1u);
+  EXPECT_EQ(iliad->lines[0].text, "&old$");
+}
+
+TEST(Tlgimport, TheCommandWritesCorpusReportAndNumbersAndKeepsThem) {
+  const fs::path out = fs::temp_directory_path() / ("tlgimport_cli_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(out);
+  const std::string src = (kFixtures / "cts").string();
+  const std::string dst = out.string();
+  const char* args[] = {"tlgimport", "cts", src.c_str(), dst.c_str()};
+  for (int run = 0; run < 2; ++run) {
+    std::ostringstream o, e;
+    ASSERT_EQ(tlgimport::TlgimportMain(4, args, o, e), 0) << e.str();
+    EXPECT_NE(o.str().find("skipped: not well-formed XML"), std::string::npos) << o.str();
+    EXPECT_NE(o.str().find("3 authors, 3 works"), std::string::npos) << o.str();
+  }
+  EXPECT_TRUE(fs::exists(out / "TLG0012.TXT"));
+  EXPECT_TRUE(fs::exists(out / "TLG6001.TXT"));
+  EXPECT_FALSE(fs::exists(out / "TLG6002.TXT")) << "the second import gave the group a new number";
+  std::ifstream numbers(out / tlgimport::kNumbersFile);
+  std::stringstream text;
+  text << numbers.rdbuf();
+  EXPECT_NE(text.str().find("author 6001 urn:cts:greekLit:stoa0001"), std::string::npos) << text.str();
+  EXPECT_TRUE(fs::exists(out / tlgimport::kReportFile));
+  std::ostringstream o, e;
+  const char* wrong[] = {"tlgimport", "odt", src.c_str(), dst.c_str()};
+  EXPECT_EQ(tlgimport::TlgimportMain(4, wrong, o, e), 2);
+  fs::remove_all(out);
+}
+
 TEST(Tlgimport, NumbersStayFromOneImportToTheNext) {
   const fs::path file = fs::temp_directory_path() / "tlgimport_numbers_test.txt";
   tlgimport::Numbering first;
