@@ -533,10 +533,12 @@ class ToBeta {
     const bool takes_breathing = IsVowelLetter(base.letter) || base.letter == 'R';
     for (const char32_t m : marks) {
       const char b = MarkBeta(m);
-      if ((b == ')' || b == '(') && takes_breathing) {
+      if ((b == ')' || b == '(') && takes_breathing && breathing == 0) {
         breathing = b;
       } else if (b == ')') {
-        apostrophe = true;  // a smooth breathing on a consonant: the elision
+        // A smooth breathing on a consonant, or on a letter that has its
+        // breathing already (ῥ̓ for ῥ’): the elision.
+        apostrophe = true;
       } else if (b == '/' || b == '\\' || b == '=') {
         accent = b;
       } else if (b == '+') {

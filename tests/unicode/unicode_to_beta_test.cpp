@@ -33,7 +33,7 @@ TEST(UnicodeToBeta, TableOfForms) {
       {"ᾄ ῷ ᾼ ᾯ", "A)/| W=| *A| *(=W|"},
       {"Ἥρη Ῥόδος", "*(/HRH *(RO/DOS"},
       // Apostrophes and the koronis; a smooth breathing on a consonant.
-      {"δ’ δʼ δ᾽ δ᾿ δ' θ\u0313", "D' D' D' D' D' Q'"},
+      {"δ’ δʼ δ᾽ δ᾿ δ' θ\u0313 ῥ\u0313", "D' D' D' D' D' Q' R('"},
       {"κἀγώ", "KA)GW/"},
       // A breathing set before its capital belongs to it.
       {"\u0314Ομηρος \u1FCEΑ", "*(OMHROS *)/A"},

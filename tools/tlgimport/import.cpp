@@ -116,42 +116,84 @@ std::string Dotted(const std::vector<std::string>& fields) {
   return out;
 }
 
-// Checks that a work's citations are fields the format holds and increase
-// line by line; the reason when they do not.
-std::string CheckCitations(const SourceWork& work) {
-  tlgbuild::CitationValues previous{};
+// The citation of a line as the format's level values, or the reason it
+// cannot be one.
+std::string ParseCitation(const SourceWork& work, const SourceLine& line, tlgbuild::CitationValues& values) {
   const int top = tlgbuild::kLevelCount - static_cast<int>(work.levels.size());
-  for (std::size_t i = 0; i < work.lines.size(); ++i) {
-    tlgbuild::CitationValues values{};
-    std::size_t pos = 0;
-    int level = top;
-    const std::string& cit = work.lines[i].citation;
-    while (true) {
-      const std::size_t dot = cit.find('.', pos);
-      const std::string field = cit.substr(pos, dot == std::string::npos ? dot : dot - pos);
-      if (!GoodField(field) || level >= tlgbuild::kLevelCount) {
-        return "citation '" + cit + "' is not one the format holds";
-      }
-      values[static_cast<std::size_t>(level++)] = field;
-      if (dot == std::string::npos) break;
-      pos = dot + 1;
-    }
-    if (level != tlgbuild::kLevelCount) {
-      return "citation '" + cit + "' has " + std::to_string(level - top) + " fields; the work has " +
-             std::to_string(work.levels.size()) + " levels";
-    }
-    if (work.lines[i].text.size() > tlgbuild::kMaxTextLine) {
-      // Only a verse line can be this long: one the edition's markup does
-      // not end where the line ends.
-      return "line " + cit + " has " + std::to_string(work.lines[i].text.size()) +
-             " characters of Beta Code, more than the " + std::to_string(tlgbuild::kMaxTextLine) +
-             " a line holds";
-    }
-    if (i > 0 && tlgbuild::CompareCit(previous, values) >= 0) {
-      return "citation " + cit + " does not come after " + work.lines[i - 1].citation;
-    }
-    previous = values;
+  values = {};
+  std::size_t pos = 0;
+  int level = top;
+  const std::string& cit = line.citation;
+  while (true) {
+    const std::size_t dot = cit.find('.', pos);
+    const std::string field = cit.substr(pos, dot == std::string::npos ? dot : dot - pos);
+    if (!GoodField(field) || level >= tlgbuild::kLevelCount) return "citation '" + cit + "' is not one the format holds";
+    values[static_cast<std::size_t>(level++)] = field;
+    if (dot == std::string::npos) break;
+    pos = dot + 1;
   }
+  if (level != tlgbuild::kLevelCount) {
+    return "citation '" + cit + "' has " + std::to_string(level - top) + " fields; the work has " +
+           std::to_string(work.levels.size()) + " levels";
+  }
+  if (line.text.size() > tlgbuild::kMaxTextLine) {
+    // Only a verse line can be this long: one the edition's markup does
+    // not end where the line ends.
+    return "line " + cit + " has " + std::to_string(line.text.size()) + " characters of Beta Code, more than the " +
+           std::to_string(tlgbuild::kMaxTextLine) + " a line holds";
+  }
+  return "";
+}
+
+// Checks that a work's citations are fields the format holds and increase
+// line by line; the reason when they do not. The format holds a work's
+// lines in citation order only: lines that an edition prints out of their
+// order within one unit (a transposed verse, 1204 before 1203) are put in
+// citation order, counted in `reordered`, so that each stays at its
+// citation; units out of order, or a citation given twice, are reasons.
+std::string CheckCitations(SourceWork& work, std::uint64_t& reordered) {
+  std::vector<tlgbuild::CitationValues> values(work.lines.size());
+  for (std::size_t i = 0; i < work.lines.size(); ++i) {
+    if (std::string why = ParseCitation(work, work.lines[i], values[i]); !why.empty()) return why;
+  }
+  auto first_fault = [&]() -> std::size_t {
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      if (tlgbuild::CompareCit(values[i - 1], values[i]) >= 0) return i;
+    }
+    return 0;
+  };
+  const std::size_t fault = first_fault();
+  if (fault == 0) return "";
+  const std::string reason =
+      "citation " + work.lines[fault].citation + " does not come after " + work.lines[fault - 1].citation;
+  // Sort within each run of lines of one unit (every level but the last).
+  std::vector<std::size_t> order(work.lines.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto same_unit = [&](std::size_t a, std::size_t b) {
+    for (int level = 0; level < tlgbuild::kLevelZ; ++level) {
+      if (values[a][static_cast<std::size_t>(level)] != values[b][static_cast<std::size_t>(level)]) return false;
+    }
+    return true;
+  };
+  for (std::size_t begin = 0; begin < order.size();) {
+    std::size_t end = begin + 1;
+    while (end < order.size() && same_unit(begin, end)) ++end;
+    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(begin), order.begin() + static_cast<std::ptrdiff_t>(end),
+                     [&](std::size_t a, std::size_t b) { return tlgbuild::CompareCit(values[a], values[b]) < 0; });
+    begin = end;
+  }
+  std::vector<tlgbuild::CitationValues> sorted_values;
+  std::vector<SourceLine> sorted_lines;
+  std::uint64_t moved = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    moved += order[i] != i ? 1 : 0;
+    sorted_values.push_back(values[order[i]]);
+    sorted_lines.push_back(work.lines[order[i]]);
+  }
+  values.swap(sorted_values);
+  if (first_fault() != 0) return reason;
+  work.lines.swap(sorted_lines);
+  reordered = moved;
   return "";
 }
 
@@ -711,8 +753,12 @@ void ImportReport::Print(std::ostream& out) const {
                     static_cast<unsigned long long>(n));
       if (codes.size() < 200) codes += code;
     }
+    std::string note = codes;
+    if (w.reordered > 0) {
+      note = std::to_string(w.reordered) + " lines put in citation order" + (codes.empty() ? "" : "; " + codes);
+    }
     out << w.id << "\t" << w.lines << "\t" << w.words << "\t" << u << "\t" << w.left_out << "\t"
-        << (w.skipped.empty() ? codes : "skipped: " + w.skipped) << "\n";
+        << (w.skipped.empty() ? note : "skipped: " + w.skipped) << "\n";
     if (w.skipped.empty()) {
       ++read;
       lines += w.lines;
@@ -876,7 +922,7 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
       reader.Read(body);
       std::string why = reader.failure;
       if (why.empty() && work.lines.empty()) why = "no text in its citation units";
-      if (why.empty()) why = CheckCitations(work);
+      if (why.empty()) why = CheckCitations(work, wr.reordered);
       // Old editions that hold their Greek in Beta Code leave its accents
       // unconverted on nearly every line; they are no Unicode text.
       std::uint64_t accents = 0;
@@ -909,6 +955,10 @@ Corpus ReadCts(const fs::path& dir, const ImportOptions& options, Numbering& num
       wr.id = id + wr.id;
       report.works.push_back(wr);
       author.works.push_back(std::move(work));
+    }
+    if (options.progress != nullptr) {
+      *options.progress << "tlgimport: " << group_id << " " << name << ": " << author.works.size() << " of "
+                        << works.size() << " works\n";
     }
     if (author.works.empty()) continue;
     author.number = author_number;
@@ -1041,7 +1091,7 @@ Corpus ReadTess(const fs::path& dir, Numbering& numbering, ImportReport& report)
         AddLine(work, wr, lines[i].citation + "." + std::to_string(++n), part);
       }
     }
-    if (std::string c = CheckCitations(work); !c.empty()) {
+    if (std::string c = CheckCitations(work, wr.reordered); !c.empty()) {
       wr.skipped = "a citation scheme it could not follow: " + c;
       wr.lines = wr.words = 0;
       report.works.push_back(wr);
@@ -1085,6 +1135,7 @@ int TlgimportMain(int argc, const char* const* argv, std::ostream& out, std::ost
   }
   const std::string kind = argv[1];
   ImportOptions options;
+  options.progress = &err;
   for (int i = 4; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--edition" && i + 1 < argc && kind == "cts") {
       options.editions.insert(argv[++i]);

@@ -55,6 +55,7 @@ struct WorkReport {
   std::uint64_t words = 0;
   UnconvertedCounts unconverted;
   std::uint64_t left_out = 0;  // characters outside every citation unit
+  std::uint64_t reordered = 0; // lines put in citation order within their unit
   std::string skipped;         // why the work is not in the corpus, or empty
 };
 
@@ -66,6 +67,7 @@ struct ImportReport {
 
 struct ImportOptions {
   std::set<std::string> editions;  // edition URNs chosen by the user
+  std::ostream* progress = nullptr;  // a line per text group read, when given
 };
 
 // Reads a CTS repository (its data/ directory, or DIR itself when it holds
