@@ -60,10 +60,18 @@ TEST(Tlgimport, CtsVerseProseNumbersAndAMalformedFile) {
   EXPECT_TRUE(b_starts_with_pompe);
   // A group without TLG numbers gets the first free number; its malformed
   // edition is reported and skipped, its good one read.
-  EXPECT_NE(FindWork(c, tlgimport::kFirstFreeAuthor, 1), nullptr);
+  // Its lines printed out of order (4 before 3) are put in citation order.
+  const auto* anonymous = FindWork(c, tlgimport::kFirstFreeAuthor, 1);
+  ASSERT_NE(anonymous, nullptr);
+  std::vector<std::string> lines;
+  for (const auto& l : anonymous->lines) lines.push_back(l.citation + " " + l.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1 A)RXH\\", "2 TE/LOS", "3 GA/R", "4 D'"}));
   bool malformed_reported = false;
   for (const auto& w : report.works) {
     if (w.id.find("stoa002") != std::string::npos) malformed_reported = w.skipped.find("not well-formed") == 0;
+    if (w.id.find("stoa001") != std::string::npos) {
+      EXPECT_EQ(w.reordered, 2u);
+    }
   }
   EXPECT_TRUE(malformed_reported);
 }
