@@ -136,7 +136,9 @@ TEST(Tlgimport, TessFilesAndWrapping) {
   const tlgbuild::Corpus c = tlgimport::ReadTess(kFixtures / "tess", numbering, report);
   ASSERT_EQ(c.authors.size(), 1u);
   ASSERT_EQ(c.authors[0].works.size(), 1u);
+  EXPECT_EQ(c.authors[0].name, "Homer");
   const auto& w = c.authors[0].works[0];
+  EXPECT_EQ(w.title, "Iliad");
   ASSERT_EQ(w.lines.size(), 2u);
   EXPECT_EQ(w.lines[0].citation, "1.1");
   EXPECT_EQ(w.lines[0].text, "MH=NIN A)/EIDE QEA\\ *PHLHI+A/DEW *)AXILH=OS");

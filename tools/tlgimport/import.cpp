@@ -1002,6 +1002,18 @@ bool ReadTessFile(const fs::path& file, std::vector<TessLine>& out, std::string&
   return true;
 }
 
+// A name of a file's name as words: underscores as blanks, each word with a
+// capital ("dionysius_halicarnassensis" is "Dionysius Halicarnassensis").
+std::string FileNameWords(std::string name) {
+  bool start = true;
+  for (char& c : name) {
+    if (c == '_') c = ' ';
+    if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    start = c == ' ';
+  }
+  return name;
+}
+
 int PartNumber(const fs::path& p) {
   const std::string stem = p.stem().string();
   const std::size_t dot = stem.rfind('.');
@@ -1058,7 +1070,7 @@ Corpus ReadTess(const fs::path& dir, Numbering& numbering, ImportReport& report)
       continue;
     }
     SourceWork work;
-    work.title = Clip(AsciiText(work_name), 149);
+    work.title = Clip(AsciiText(FileNameWords(work_name)), 149);
     work.origin = wr.source;
     // The citation's fields are the levels; verse keeps one line a tag,
     // prose (a mean tag longer than a verse) is wrapped into lines.
@@ -1101,7 +1113,7 @@ Corpus ReadTess(const fs::path& dir, Numbering& numbering, ImportReport& report)
     SourceAuthor& a = authors[author_name];
     if (a.works.empty()) {
       a.number = numbering.Author(author_key, 0);
-      a.name = Clip(AsciiText(author_name), 100);
+      a.name = Clip(AsciiText(FileNameWords(author_name)), 100);
       a.origin = wr.source;
     }
     work.number = numbering.Work(author_key, "tess:" + name, 0, 1);
