@@ -116,7 +116,7 @@ TEST(Tlgbuild, ALimitMetHalfWayLeavesTheCorpusThatWasThere) {
     for (int book = 1; book <= 6000; ++book) big << book << ".1\tA\n";
   }
   EXPECT_EQ(Invoke(tlgbuild::TlgbuildMain, {"tlgbuild", src.c_str(), corpus.c_str()}, out, err), 1);
-  EXPECT_THAT(err, HasSubstr("larger than 65535 bytes"));
+  EXPECT_THAT(err, HasSubstr("ID table of author 0002 outgrows its 16-bit fields: more than 65535 bytes"));
   EXPECT_TRUE(std::filesystem::exists(dir / "corpus" / "TLG0001.TXT"));
   EXPECT_FALSE(std::filesystem::exists(dir / "corpus" / "TLG0002.TXT"));
   EXPECT_FALSE(std::filesystem::exists(dir / "corpus" / ".partial"));

@@ -146,7 +146,9 @@ CorpusWriter::CorpusWriter(std::filesystem::path out_dir, BuildOptions options)
 
 CorpusWriter::~CorpusWriter() = default;
 
-void CorpusWriter::AddAuthor(const SourceAuthor& author) {
+// A 16-bit field of the ID table that overflows anywhere in the author's
+// works names the limit the author's texts exceed.
+void CorpusWriter::AddAuthor(const SourceAuthor& author) try {
   State& s = *state_;
   const std::string& where = author.origin;
   if (author.number < 1 || author.number > 9215) {
@@ -187,9 +189,6 @@ void CorpusWriter::AddAuthor(const SourceAuthor& author) {
   IdTableWriter idt(s.chooser);
   idt.BeginAuthor(a_value, author.name);
 
-  // A 16-bit field of the ID table that overflows names the limit the
-  // author's texts exceed.
-  try {
   for (const SourceWork* wp : works) {
     const SourceWork& w = *wp;
     const int top = kLevelCount - static_cast<int>(w.levels.size());
@@ -231,10 +230,6 @@ void CorpusWriter::AddAuthor(const SourceAuthor& author) {
     s.aw_list.push_back(static_cast<std::uint8_t>(((author.number & 0x3F) << 2) | (w.number >> 8)));
     s.aw_list.push_back(static_cast<std::uint8_t>(w.number & 0xFF));
   }
-  } catch (const std::length_error&) {
-    if (text.blocks() >= kMaxBlocks) Fail(where, "the text of author " + a_value + " takes more than 65536 blocks");
-    Fail(where, "the ID table of author " + a_value + " is larger than 65535 bytes");
-  }
   const std::uint32_t blocks = text.Finish();
   txt.close();
   if (!txt) throw BuildError(txt_path.string() + ": cannot be written");
@@ -265,6 +260,9 @@ void CorpusWriter::AddAuthor(const SourceAuthor& author) {
   s.last_author = author.number;
   ++s.report.authors;
   s.report.works += static_cast<int>(works.size());
+} catch (const std::length_error&) {
+  Fail(author.origin, "the ID table of author " + Padded(author.number, 4) +
+                          " outgrows its 16-bit fields: more than 65535 bytes, or a text of more than 65536 blocks");
 }
 
 BuildReport CorpusWriter::Finish() {
