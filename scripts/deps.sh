@@ -3,7 +3,7 @@
 # other scripts; as root it runs apt-get, otherwise it prints the line to run.
 PELMAR_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev
                  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool libicu-dev
-                 libpugixml-dev)
+                 libpugixml-dev python3)
 
 pelmar_install_deps() {
   local missing=()
