@@ -58,6 +58,14 @@ TEST(Tlgimport, CtsVerseProseNumbersAndAMalformedFile) {
     if (l.citation == "1.327.b.1") b_starts_with_pompe = l.text.rfind("POMPH\\", 0) == 0;
   }
   EXPECT_TRUE(b_starts_with_pompe);
+  // A division whose number a milestone has refined already (406a set at
+  // the end of 405, then the division 406) goes on with the finer value.
+  const auto* pages = FindWork(c, 59, 30);
+  ASSERT_NE(pages, nullptr);
+  std::vector<std::string> refined;
+  for (const auto& l : pages->lines) refined.push_back(l.citation + " " + l.text);
+  EXPECT_EQ(refined, (std::vector<std::string>{"3.405e.1 PRW=TON", "3.406a.1 DEU/TERON", "3.406a.2 TRI/TON",
+                                               "3.406b.1 TE/TARTON"}));
   // A group without TLG numbers gets the first free number; its malformed
   // edition is reported and skipped, its good one read.
   // Its lines printed out of order (4 before 3) are put in citation order.
@@ -98,7 +106,7 @@ TEST(Tlgimport, TheCommandWritesCorpusReportAndNumbersAndKeepsThem) {
     std::ostringstream o, e;
     ASSERT_EQ(tlgimport::TlgimportMain(4, args, o, e), 0) << e.str();
     EXPECT_NE(o.str().find("skipped: not well-formed XML"), std::string::npos) << o.str();
-    EXPECT_NE(o.str().find("3 authors, 3 works"), std::string::npos) << o.str();
+    EXPECT_NE(o.str().find("3 authors, 4 works"), std::string::npos) << o.str();
   }
   EXPECT_TRUE(fs::exists(out / "TLG0012.TXT"));
   EXPECT_TRUE(fs::exists(out / "TLG6001.TXT"));

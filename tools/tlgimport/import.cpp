@@ -424,7 +424,15 @@ class TeiReader {
           failure = "its divisions go deeper than its " + std::to_string(cit_.size()) + " citation levels";
           return;
         }
-        SetLevel(depth, c.attribute("n").value());
+        // A division whose number a milestone of its level has already
+        // refined (the milestone 406a set at the end of page 405, then the
+        // division 406) goes on with the finer value.
+        const std::string n = Collapse(c.attribute("n").value());
+        const std::string& now = cit_[depth];
+        const bool refined = !n.empty() && now.size() > n.size() && now.compare(0, n.size(), n) == 0 &&
+                             std::all_of(now.begin() + static_cast<std::ptrdiff_t>(n.size()), now.end(),
+                                         [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; });
+        if (!refined) SetLevel(depth, n);
         depth_for_breaks_ = depth + 1;
         Walk(c, depth + 1);
         depth_for_breaks_ = depth + 1;
