@@ -494,7 +494,7 @@ class TeiReader {
     if (depth + 1 != cit_.size() ||
         std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); })) {
       for (const char c : text) {
-        if (c != ' ') ++report_.left_out;
+        if (c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++report_.left_out;
       }
       return;
     }
@@ -509,7 +509,9 @@ class TeiReader {
     if (verse_) {
       // Verse keeps only the text of its lines.
       for (const char c : text) {
-        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') ++report_.left_out;
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+          ++report_.left_out;  // a character counted by its first byte
+        }
       }
       return;
     }
@@ -569,7 +571,7 @@ class TeiReader {
     const bool complete = std::none_of(cit_.begin(), cit_.end(), [](const std::string& v) { return v.empty(); });
     if (!complete) {
       for (const char c : text) {
-        if (c != ' ') ++report_.left_out;
+        if (c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++report_.left_out;
       }
       return;
     }
@@ -1026,7 +1028,8 @@ int PartNumber(const fs::path& p) {
   const std::string stem = p.stem().string();
   const std::size_t dot = stem.rfind('.');
   const std::string tail = stem.substr(dot + 1);
-  return !tail.empty() && std::all_of(tail.begin(), tail.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })
+  return !tail.empty() && tail.size() <= 6 &&
+                 std::all_of(tail.begin(), tail.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })
              ? std::stoi(tail)
              : 0;
 }
