@@ -3,7 +3,10 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <string_view>
+
+#include "unicode/unicode.h"
 
 namespace query {
 namespace {
@@ -183,6 +186,22 @@ Parsed ParseArguments(const std::vector<std::string>& argv) {
   if (o.work && !o.author) {
     p.error = "--work needs --author: work numbers are the author's";
     return p;
+  }
+  // A pattern typed in Greek is read as the Beta Code that the table gives
+  // for it, and from then on is that Beta Code.
+  if (o.command == Command::Words || o.command == Command::Works || o.command == Command::Matches) {
+    for (std::string& a : o.args) {
+      if (!HasNonAscii(a)) continue;
+      UnconvertedCounts unconverted;
+      a = UnicodeToBeta(a, &unconverted, BetaFlavour::kPattern);
+      if (!unconverted.empty()) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unconverted.begin()->first));
+        p.error = std::string(found->name) + ": the pattern holds " + code +
+                  ", which has no Beta Code";
+        return p;
+      }
+    }
   }
   p.error = CheckArguments(*found, o);
   return p;

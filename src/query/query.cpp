@@ -28,7 +28,7 @@
 #include "platform/machine.h"
 #include "query/args.h"
 #include "query/output.h"
-#include "query/unicode.h"
+#include "unicode/unicode.h"
 #include "search/text.h"
 #include "search/work.h"
 #include "shell/tlgmem.h"

@@ -42,6 +42,26 @@ TEST(QueryArguments, OptionsStandBeforeAndAfterTheCommand) {
   EXPECT_EQ(ParseArguments({"--help"}).options.command, Command::Help);
 }
 
+TEST(QueryArguments, PatternsTypedInGreekBecomeTheirBetaCode) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string pattern;
+  };
+  const std::vector<Case> cases = {
+      {{"words", "μῆνιν"}, "MH=NIN"},
+      {{"matches", "λόγος & θεός"}, "LO/GOS & QEO/S"},
+      {{"works", "<καὶ τοῦ>"}, "<KAI\\ TOU=>"},
+      {{"words", "mh=nin"}, "mh=nin"},  // Beta Code as it was typed
+  };
+  for (const Case& c : cases) {
+    const auto p = ParseArguments(c.args);
+    ASSERT_EQ(p.error, "") << c.pattern;
+    EXPECT_EQ(p.options.args, (std::vector<std::string>{c.pattern}));
+  }
+  // A citation is no pattern: it stays as given.
+  EXPECT_EQ(ParseArguments({"goto", "12", "1", "1.5"}).options.args[2], "1.5");
+}
+
 TEST(QueryArguments, WrongCommandLinesSayWhyInOneLine) {
   const std::vector<std::vector<std::string>> wrong = {
       {},
@@ -72,6 +92,7 @@ TEST(QueryArguments, WrongCommandLinesSayWhyInOneLine) {
       {"--corpus=", "words", "A"},
       {"--bogus", "words", "A"},
       {"--json=1", "words", "A"},
+      {"words", "λόγοςא"},  // a Hebrew letter has no Beta Code
   };
   for (const auto& args : wrong) {
     const auto p = ParseArguments(args);

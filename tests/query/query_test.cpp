@@ -177,6 +177,15 @@ TEST_F(QueryTool, JsonAndUnicode) {
   }
 }
 
+TEST_F(QueryTool, APatternInGreekGivesWhatItsBetaCodeGives) {
+  const QueryRun greek = Query({"--unicode", "matches", "μῆνιν"});
+  const QueryRun beta = Query({"--unicode", "matches", "MH=NIN"});
+  EXPECT_EQ(greek.status, 0);
+  EXPECT_EQ(greek.err, "Total = 2\n");
+  EXPECT_EQ(greek.out, beta.out);
+  EXPECT_NE(greek.out.find("μῆνιν"), std::string::npos);
+}
+
 TEST_F(QueryTool, NoticesGoToStandardErrorAndNothingFoundIsStatusOne) {
   const std::vector<Case> cases = {
       {"", {"words", "LOGO%S"}, 1, "Can not search for combinations in word list\n"},

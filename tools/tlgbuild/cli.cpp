@@ -54,7 +54,8 @@ int TlgbuildMain(int argc, const char* const* argv, std::ostream& out, std::ostr
   const auto start = std::chrono::steady_clock::now();
   try {
     const Corpus corpus = LoadSourceDir(argv[1]);
-    const BuildReport report = BuildCorpus(corpus, argv[2]);
+    CheckCorpusLimits(corpus);
+    const BuildReport report = BuildCorpusStaged(corpus, argv[2]);
     Summary(out, "tlgbuild", report, argv[2], Since(start));
   } catch (const BuildError& e) {
     err << "tlgbuild: " << e.what() << "\n";
@@ -103,9 +104,27 @@ int TlgsynthMain(int argc, const char* const* argv, std::ostream& out, std::ostr
       return 2;
     }
   }
+  // The format's limits, said rather than clamped: a corpus of another
+  // size than asked for is no answer.
+  if (options.authors > kMaxAuthors) {
+    err << "tlgsynth: --authors " << options.authors << " is " << options.authors - kMaxAuthors
+        << " more than the " << kMaxAuthors << " authors the format holds\n";
+    return 2;
+  }
+  if (options.works > kSerialCount) {
+    err << "tlgsynth: --works " << options.works << " is " << options.works - kSerialCount
+        << " more than the " << kSerialCount << " works TLGAWLST.INX holds\n";
+    return 2;
+  }
+  if (options.works > options.authors * kMaxWorksPerAuthor) {
+    err << "tlgsynth: --works " << options.works << " is " << options.works - options.authors * kMaxWorksPerAuthor
+        << " more than " << options.authors << " authors hold at " << kMaxWorksPerAuthor << " works each\n";
+    return 2;
+  }
   const auto start = std::chrono::steady_clock::now();
   try {
-    const BuildReport report = BuildSyntheticCorpus(options, argv[2]);
+    const BuildReport report =
+        Staged(argv[2], [&](const std::filesystem::path& dir) { return BuildSyntheticCorpus(options, dir); });
     Summary(out, "tlgsynth", report, argv[2], Since(start));
   } catch (const std::exception& e) {
     err << "tlgsynth: " << e.what() << "\n";

@@ -30,6 +30,10 @@ struct SourceWork {
   std::vector<std::string> canon;    // the work's lines in the canon
   std::vector<SourceLine> lines;
   std::string origin;
+  // One ID-table section per value of the top level (each book, each
+  // chapter); false makes one section of the whole work, for authors whose
+  // tables would otherwise outgrow 65535 bytes.
+  bool section_per_top_value = true;
 };
 
 struct SourceAuthor {

@@ -147,9 +147,15 @@ WordIndexReport WriteWordIndex(const WordStats& stats, const std::filesystem::pa
   std::uint32_t block_number = 0;
   std::uint32_t last_used = 0;
 
+  // Past the last block the words are still laid out, unwritten, so that
+  // the message can say how many blocks the list would need.
+  std::uint32_t blocks_over = 0;
   auto close_block = [&]() {
     if (block_number >= kWordListBlocks) {
-      throw BuildError("the word list needs more than 1204 blocks");
+      ++blocks_over;
+      block.clear();
+      block_counts.clear();
+      return;
     }
     if (!block.empty()) {
       block.push_back(kRecordEnd);
@@ -182,6 +188,12 @@ WordIndexReport WriteWordIndex(const WordStats& stats, const std::filesystem::pa
     AppendFrequency(block, e.total);
     block.insert(block.end(), e.word.begin(), e.word.end());
     block_counts.insert(block_counts.end(), entry.begin(), entry.end());
+  }
+  if (block_number >= kWordListBlocks && !block.empty()) close_block();
+  if (blocks_over > 0) {
+    throw BuildError("the word list needs " + std::to_string(kWordListBlocks + blocks_over) + " blocks, " +
+                     std::to_string(blocks_over) + " more than the " + std::to_string(kWordListBlocks) +
+                     " TLGWLIST.INX holds");
   }
   while (block_number < kWordListBlocks) close_block();
   list.close();

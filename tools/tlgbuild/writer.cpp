@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "tlgbuild/betacode.h"
@@ -145,7 +146,9 @@ CorpusWriter::CorpusWriter(std::filesystem::path out_dir, BuildOptions options)
 
 CorpusWriter::~CorpusWriter() = default;
 
-void CorpusWriter::AddAuthor(const SourceAuthor& author) {
+// A 16-bit field of the ID table that overflows anywhere in the author's
+// works names the limit the author's texts exceed.
+void CorpusWriter::AddAuthor(const SourceAuthor& author) try {
   State& s = *state_;
   const std::string& where = author.origin;
   if (author.number < 1 || author.number > 9215) {
@@ -209,7 +212,7 @@ void CorpusWriter::AddAuthor(const SourceAuthor& author) {
       const std::uint32_t block = text.AddLine(values, line.text);
       if (i == 0) {
         layout.start_block = block;
-        idt.BeginWork(b_value, w.title, w.levels, top, block);
+        idt.BeginWork(b_value, w.title, w.levels, top, block, w.section_per_top_value);
       }
       idt.AddLine(block, values);
       layout.end_block = block;
@@ -257,6 +260,9 @@ void CorpusWriter::AddAuthor(const SourceAuthor& author) {
   s.last_author = author.number;
   ++s.report.authors;
   s.report.works += static_cast<int>(works.size());
+} catch (const std::length_error&) {
+  Fail(author.origin, "the ID table of author " + Padded(author.number, 4) +
+                          " outgrows its 16-bit fields: more than 65535 bytes, or a text of more than 65536 blocks");
 }
 
 BuildReport CorpusWriter::Finish() {
@@ -325,6 +331,31 @@ BuildReport CorpusWriter::Finish() {
   return s.report;
 }
 
+void CheckCorpusLimits(const Corpus& corpus) {
+  auto over = [](const std::string& what, std::size_t have, std::size_t limit) {
+    throw BuildError(what + ": " + std::to_string(have) + ", " + std::to_string(have - limit) +
+                     " more than the " + std::to_string(limit) + " the format holds");
+  };
+  if (corpus.authors.size() > kMaxAuthors) over("authors", corpus.authors.size(), kMaxAuthors);
+  std::size_t works = 0;
+  for (const SourceAuthor& a : corpus.authors) {
+    works += a.works.size();
+    if (a.works.size() > kMaxWorksPerAuthor) {
+      over("works of author " + std::to_string(a.number), a.works.size(), kMaxWorksPerAuthor);
+    }
+    for (const SourceWork& w : a.works) {
+      for (const SourceLine& l : w.lines) {
+        if (l.text.size() > kMaxTextLine) {
+          over((l.origin.empty() ? "" : l.origin + ": ") + "characters in the line " + l.citation +
+                   " of work " + std::to_string(a.number) + "." + std::to_string(w.number),
+               l.text.size(), kMaxTextLine);
+        }
+      }
+    }
+  }
+  if (works > kSerialCount) over("works in the corpus (TLGAWLST.INX)", works, kSerialCount);
+}
+
 BuildReport BuildCorpus(const Corpus& corpus, const std::filesystem::path& out_dir,
                         const BuildOptions& options) {
   std::vector<const SourceAuthor*> authors;
@@ -339,6 +370,39 @@ BuildReport BuildCorpus(const Corpus& corpus, const std::filesystem::path& out_d
   CorpusWriter writer(out_dir, options);
   for (const SourceAuthor* a : authors) writer.AddAuthor(*a);
   return writer.Finish();
+}
+
+BuildReport BuildCorpusStaged(const Corpus& corpus, const std::filesystem::path& out_dir,
+                              const BuildOptions& options) {
+  return Staged(out_dir, [&](const std::filesystem::path& dir) { return BuildCorpus(corpus, dir, options); });
+}
+
+BuildReport Staged(const std::filesystem::path& out_dir,
+                   const std::function<BuildReport(const std::filesystem::path&)>& build) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(out_dir, ec);
+  if (!fs::is_directory(out_dir)) throw BuildError(out_dir.string() + ": cannot be made a directory");
+  const fs::path staging = out_dir / ".partial";
+  fs::remove_all(staging, ec);
+  BuildReport report;
+  try {
+    report = build(staging);
+  } catch (...) {
+    fs::remove_all(staging, ec);
+    throw;
+  }
+  // The new corpus replaces the old one only when it is whole.
+  static const std::regex ours(
+      "TLG[0-9]{4}\\.(TXT|IDT)|TLGW(LIST|LINX|CNTS|CINX)\\.INX|TLGAWLST\\.INX|AUTHTAB\\.DIR|DOCCAN1\\.(TXT|IDT)");
+  for (const auto& entry : fs::directory_iterator(out_dir)) {
+    if (entry.is_regular_file() && std::regex_match(entry.path().filename().string(), ours)) fs::remove(entry.path());
+  }
+  for (const auto& entry : fs::directory_iterator(staging)) {
+    fs::rename(entry.path(), out_dir / entry.path().filename());
+  }
+  fs::remove_all(staging, ec);
+  return report;
 }
 
 std::uint64_t DirectorySize(const std::filesystem::path& dir) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,9 +73,25 @@ class CorpusWriter {
   std::unique_ptr<State> state_;
 };
 
+// Checks the limits of the format that a corpus can be held to before any
+// file is written: authors, works in the corpus and per author, the length
+// of text lines. Throws a BuildError naming the limit and how far it is
+// exceeded.
+void CheckCorpusLimits(const Corpus& corpus);
+
 // Builds a whole corpus (authors and works in any order) into `out_dir`.
 BuildReport BuildCorpus(const Corpus& corpus, const std::filesystem::path& out_dir,
                         const BuildOptions& options = {});
+
+// Builds through `build` into a directory of its own inside `out_dir` and
+// moves the files into `out_dir` only when the whole corpus is written, so
+// that a fault or a limit met half-way leaves the corpus that was there (or
+// none) and never a partial one.
+BuildReport Staged(const std::filesystem::path& out_dir,
+                   const std::function<BuildReport(const std::filesystem::path&)>& build);
+// BuildCorpus through Staged.
+BuildReport BuildCorpusStaged(const Corpus& corpus, const std::filesystem::path& out_dir,
+                              const BuildOptions& options = {});
 
 // The size of every file in `dir`, added up.
 std::uint64_t DirectorySize(const std::filesystem::path& dir);

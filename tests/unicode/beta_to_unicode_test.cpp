@@ -1,6 +1,6 @@
 // Beta Code as Unicode in NFC: letters, capitals with their marks, sigma's
 // forms, iota subscript, diaeresis, punctuation and Latin passages.
-#include "query/unicode.h"
+#include "unicode/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +50,18 @@ TEST(BetaToUnicode, TableOfLettersAndMarks) {
       // Punctuation: raised dot, question mark, apostrophe.
       {"A)XAIOI=S: TI/S;", "ἀχαιοῖς· τίς;"},
       {"D' A)/R", "δ’ ἄρ"},
+      // An elided sigma is not final.
+      {"NH/ESS' DE/ S'", "νήεσσ’ δέ σ’"},
+      // Dash, dagger, dot below, numeral signs and numeral letters, brackets.
+      {"_ %", "— †"},
+      {"A?", "α\u0323"},
+      {"A# #22A #1 #2 #3 #5", "αʹ ͵α ϟ ϛ ϙ ϡ"},
+      {"[1A]1 [2B]2 [G]", "(α) ⟨β⟩ [γ]"},
       // Latin after &, Greek again after $; the font numbers are dropped.
       {"&*Homerus$ LO/GOS", "Homerus λόγος"},
       {"&1ed. *D. *B. *Monro$1 MH=NIN", "ed. D. B. Monro μῆνιν"},
       // Markup stands for itself.
-      {"1.5 <A>", "1.5 <α>"},
+      {"1.5 <A> #9 %3", "1.5 <α> #9 %3"},
       {"", ""},
       {"*", "*"},
   };
