@@ -1,9 +1,8 @@
 // The window backend: the main thread runs SDL's window and event loop, the
 // program runs on a thread of its own, a third thread makes the 18.2 Hz
 // tick. The window only presents the framebuffer and turns key events into
-// BIOS key words.
-#include "platform/sdl/sdl_backend.h"
-
+// BIOS key words. Built as a library of its own (pelmar_platform_sdl): a
+// program that links it registers this backend while it starts.
 #include <SDL.h>
 
 #include <array>
@@ -437,8 +436,6 @@ void SdlBackend::beep(int frequency_hz, int duration_ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
 }
 
-}  // namespace
-
 void runSdl(int argc, char** argv, ProgramMain program, std::string& reason) {
   const char* title = "pelmar";
   if (argc > 0 && argv[0] != nullptr) {
@@ -452,5 +449,14 @@ void runSdl(int argc, char** argv, ProgramMain program, std::string& reason) {
   std::thread([argc, argv, program] { exitProcess(program(argc, argv)); }).detach();
   b.eventLoop();
 }
+
+// Linked as object files, so that this runs in every program that links
+// the library although nothing calls into it by name.
+[[maybe_unused]] const bool g_registered = [] {
+  registerWindowBackend(WindowBackend{"sdl", &runSdl});
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace plat::detail
