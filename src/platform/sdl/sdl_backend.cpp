@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +20,8 @@
 #include "platform/core/internal.h"
 #include "platform/core/lock.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "platform/keycodes.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/timer.h"
 
 namespace plat::detail {
@@ -36,17 +35,6 @@ constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 480;
 
 constexpr int kSampleRate = 44100;
-
-std::uint16_t biosShift(SDL_Keymod mod) {
-  std::uint16_t shift = 0;
-  if (mod & KMOD_RSHIFT) shift |= kbd::kRightShift;
-  if (mod & KMOD_LSHIFT) shift |= kbd::kLeftShift;
-  if (mod & KMOD_CTRL) shift |= kbd::kCtrl;
-  if (mod & KMOD_ALT) shift |= kbd::kAlt;
-  if (mod & KMOD_NUM) shift |= 0x20;
-  if (mod & KMOD_CAPS) shift |= 0x40;
-  return shift;
-}
 
 class SdlBackend final : public Backend {
  public:
@@ -217,82 +205,17 @@ void SdlBackend::present(bool fetch) {
 }
 
 void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
-  const SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
-  const SDL_Keycode sym = key.keysym.sym;
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool alt = (mod & KMOD_ALT) != 0;
-  const bool shift = (mod & KMOD_SHIFT) != 0;
-  const std::uint16_t state = biosShift(mod);
-  setLiveShift(state);
-
-  if ((ctrl && sym == SDLK_c) || (ctrl && sym == SDLK_PAUSE) || sym == SDLK_CANCEL) {
+  const auto mod = static_cast<SDL_Keymod>(key.keysym.mod);
+  setLiveShift(biosShift(mod));
+  const KeyPress press = translateKeyDown(key.keysym.sym, mod);
+  if (press.is_break)
     raiseBreakElsewhere();
-    return;
-  }
-  auto post = [state](std::optional<key::Stroke> stroke) {
-    if (stroke) postKey(stroke->word, state);
-  };
-  const std::string prefix = alt ? "Alt-" : ctrl ? "Ctrl-" : shift ? "Shift-" : "";
-
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    post(key::strokeForName(prefix + "F" + std::to_string(sym - SDLK_F1 + 1)));
-    return;
-  }
-  const bool numlock = (mod & KMOD_NUM) != 0;
-  const char* name = nullptr;
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: name = ctrl ? "Ctrl-Enter" : "Enter"; break;
-    case SDLK_ESCAPE: name = "Esc"; break;
-    case SDLK_BACKSPACE: name = "Backspace"; break;
-    case SDLK_TAB: name = shift ? "Shift-Tab" : "Tab"; break;
-    case SDLK_UP: name = "Up"; break;
-    case SDLK_DOWN: name = "Down"; break;
-    case SDLK_LEFT: name = ctrl ? "Ctrl-Left" : "Left"; break;
-    case SDLK_RIGHT: name = ctrl ? "Ctrl-Right" : "Right"; break;
-    case SDLK_HOME: name = ctrl ? "Ctrl-Home" : "Home"; break;
-    case SDLK_END: name = ctrl ? "Ctrl-End" : "End"; break;
-    case SDLK_PAGEUP: name = ctrl ? "Ctrl-PgUp" : "PgUp"; break;
-    case SDLK_PAGEDOWN: name = ctrl ? "Ctrl-PgDn" : "PgDn"; break;
-    case SDLK_INSERT: name = "Ins"; break;
-    case SDLK_DELETE: name = "Del"; break;
-    case SDLK_KP_8: name = numlock ? nullptr : "Up"; break;
-    case SDLK_KP_2: name = numlock ? nullptr : "Down"; break;
-    case SDLK_KP_4: name = numlock ? nullptr : "Left"; break;
-    case SDLK_KP_6: name = numlock ? nullptr : "Right"; break;
-    case SDLK_KP_7: name = numlock ? nullptr : "Home"; break;
-    case SDLK_KP_1: name = numlock ? nullptr : "End"; break;
-    case SDLK_KP_9: name = numlock ? nullptr : "PgUp"; break;
-    case SDLK_KP_3: name = numlock ? nullptr : "PgDn"; break;
-    case SDLK_KP_0: name = numlock ? nullptr : "Ins"; break;
-    case SDLK_KP_PERIOD: name = numlock ? nullptr : "Del"; break;
-    default: break;
-  }
-  if (name != nullptr) {
-    post(key::strokeForName(name));
-    return;
-  }
-  // Alt and Ctrl with a letter (Alt with a digit) have no character to
-  // type; the rest of the printable keys come as text input.
-  if ((alt || ctrl) && ((sym >= SDLK_a && sym <= SDLK_z) || (alt && sym >= SDLK_0 && sym <= SDLK_9))) {
-    post(key::strokeForName(prefix + static_cast<char>(sym)));
-  }
+  else if (press.stroke)
+    postKey(press.stroke->word, press.stroke->shift);
 }
 
 void SdlBackend::handleText(const char* text) {
-  const SDL_Keymod mod = SDL_GetModState();
-  // Alt and Ctrl combinations were taken as keys already.
-  if (mod & (KMOD_ALT | KMOD_CTRL)) return;
-  std::uint16_t state = biosShift(mod);
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c >= 0x80) continue;  // the machine's keyboard has only ASCII
-    const auto stroke = key::strokeForChar(static_cast<char>(c));
-    if (!stroke) continue;
-    std::uint16_t shift = state;
-    if ((shift & (kbd::kLeftShift | kbd::kRightShift)) == 0) shift |= stroke->shift;
-    postKey(stroke->word, shift);
-  }
+  for (const key::Stroke& stroke : textStrokes(text, SDL_GetModState())) postKey(stroke.word, stroke.shift);
 }
 
 [[noreturn]] void SdlBackend::eventLoop() {
