@@ -46,6 +46,10 @@ class SdlBackend final : public Backend {
   void shutdown() override;
 
   bool open(const char* title, std::string& reason);
+  // Opens the speaker's audio device; on the main thread, before the
+  // program runs, since SDL starts its subsystems only there. Without a
+  // device the speaker is silent.
+  void openAudio();
   [[noreturn]] void eventLoop();
   void startTicks();
 
@@ -54,7 +58,6 @@ class SdlBackend final : public Backend {
   void tearDown();
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
-  void openAudio();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -79,11 +82,11 @@ class SdlBackend final : public Backend {
   bool torn_down_ = false;
 
   // Speaker.
+  // The device opens paused and plays from the first tone on.
   std::mutex audio_mutex_;
-  std::once_flag audio_once_;
   SDL_AudioDeviceID audio_ = 0;
   int audio_rate_ = kSampleRate;
-  bool audio_closed_ = false;
+  bool audio_playing_ = false;
 };
 
 SdlBackend& sdl() {
@@ -291,7 +294,6 @@ void SdlBackend::tearDown() {
     std::lock_guard lock(audio_mutex_);
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    audio_closed_ = true;
   }
   SDL_StopTextInput();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -331,27 +333,29 @@ void SdlBackend::openAudio() {
   want.samples = 1024;
   SDL_AudioSpec have;
   SDL_zero(have);
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (audio_ == 0) return;
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) return;
+  std::lock_guard lock(audio_mutex_);
+  audio_ = device;
   audio_rate_ = have.freq;
-  SDL_PauseAudioDevice(audio_, 0);
 }
 
 void SdlBackend::beep(int frequency_hz, int duration_ms) {
   if (duration_ms <= 0) return;
   {
     std::lock_guard lock(audio_mutex_);
-    if (!audio_closed_) {
-      std::call_once(audio_once_, [this] { openAudio(); });
-      if (audio_ != 0 && frequency_hz > 0 && frequency_hz < audio_rate_ / 2) {
-        // A square wave, as the speaker made it, at a modest volume.
-        const auto samples = static_cast<std::size_t>(static_cast<long long>(audio_rate_) * duration_ms / 1000);
-        std::vector<Sint16> wave(samples);
-        const double half_period = static_cast<double>(audio_rate_) / (2.0 * frequency_hz);
-        for (std::size_t i = 0; i < samples; ++i)
-          wave[i] = (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0) ? 4000 : -4000;
-        SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
+    if (audio_ != 0 && frequency_hz > 0 && frequency_hz < audio_rate_ / 2) {
+      if (!audio_playing_) {
+        SDL_PauseAudioDevice(audio_, 0);
+        audio_playing_ = true;
       }
+      // A square wave, as the speaker made it, at a modest volume.
+      const auto samples = static_cast<std::size_t>(static_cast<long long>(audio_rate_) * duration_ms / 1000);
+      std::vector<Sint16> wave(samples);
+      const double half_period = static_cast<double>(audio_rate_) / (2.0 * frequency_hz);
+      for (std::size_t i = 0; i < samples; ++i)
+        wave[i] = (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0) ? 4000 : -4000;
+      SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
     }
   }
   // The tone lasts its time; the tick goes on meanwhile.
@@ -367,6 +371,7 @@ void runSdl(int argc, char** argv, ProgramMain program, std::string& reason) {
   }
   SdlBackend& b = sdl();
   if (!b.open(title, reason)) return;
+  b.openAudio();
   setBackend(&b);
   b.startTicks();
   std::thread([argc, argv, program] { exitProcess(program(argc, argv)); }).detach();
