@@ -159,7 +159,8 @@ TEST_F(HostDeathTest, WithoutAWindowBackendRunIsHeadless) {
         ::unsetenv("PELMAR_KEYS");
         runSmallProgram();
       },
-      ::testing::ExitedWithCode(5), "^pelmar: no window \\(this program has no window backend\\); running headless\n$");
+      ::testing::ExitedWithCode(5),
+      "^pelmar: no window \\(this program has no window backend\\); running headless\n$");
   EXPECT_EXIT(
       {
         ::unsetenv("PELMAR_VIDEO");

@@ -31,10 +31,12 @@ const detail::WindowBackend* chooseWindow() {
     if (video == "headless") return nullptr;
     if (video == kWindowName) {
       if (window == nullptr)
-        std::fprintf(stderr, "pelmar: no window (this program has no window backend); running headless\n");
+        std::fprintf(stderr,
+                     "pelmar: no window (this program has no window backend); running headless\n");
       return window;
     }
-    std::fprintf(stderr, "pelmar: PELMAR_VIDEO=%s is neither sdl nor headless; choosing by the display\n",
+    std::fprintf(stderr,
+                 "pelmar: PELMAR_VIDEO=%s is neither sdl nor headless; choosing by the display\n",
                  video.c_str());
   }
   const bool has_display =
@@ -45,7 +47,8 @@ const detail::WindowBackend* chooseWindow() {
 void writeScreenshot() {
   const std::string path = detail::environment("PELMAR_SCREENSHOT");
   if (path.empty()) return;
-  if (!gfx::savePng(path.c_str())) std::fprintf(stderr, "pelmar: cannot write the screenshot %s\n", path.c_str());
+  if (!gfx::savePng(path.c_str()))
+    std::fprintf(stderr, "pelmar: cannot write the screenshot %s\n", path.c_str());
 }
 
 }  // namespace

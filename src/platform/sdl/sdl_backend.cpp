@@ -218,7 +218,8 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void SdlBackend::handleText(const char* text) {
-  for (const key::Stroke& stroke : textStrokes(text, SDL_GetModState())) postKey(stroke.word, stroke.shift);
+  for (const key::Stroke& stroke : textStrokes(text, SDL_GetModState()))
+    postKey(stroke.word, stroke.shift);
 }
 
 [[noreturn]] void SdlBackend::eventLoop() {
@@ -333,7 +334,8 @@ void SdlBackend::openAudio() {
   want.samples = 1024;
   SDL_AudioSpec have;
   SDL_zero(have);
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device == 0) return;
   std::lock_guard lock(audio_mutex_);
   audio_ = device;
@@ -350,11 +352,15 @@ void SdlBackend::beep(int frequency_hz, int duration_ms) {
         audio_playing_ = true;
       }
       // A square wave, as the speaker made it, at a modest volume.
-      const auto samples = static_cast<std::size_t>(static_cast<long long>(audio_rate_) * duration_ms / 1000);
+      const auto samples =
+          static_cast<std::size_t>(static_cast<long long>(audio_rate_) * duration_ms / 1000);
       std::vector<Sint16> wave(samples);
       const double half_period = static_cast<double>(audio_rate_) / (2.0 * frequency_hz);
       for (std::size_t i = 0; i < samples; ++i)
-        wave[i] = (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0) ? 4000 : -4000;
+        wave[i] =
+            (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0)
+                ? 4000
+                : -4000;
       SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
     }
   }

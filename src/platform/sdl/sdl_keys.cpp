@@ -23,7 +23,8 @@ KeyPress translateKeyDown(SDL_Keycode sym, SDL_Keymod mod) {
   const bool shift = (mod & KMOD_SHIFT) != 0;
   const std::uint16_t state = biosShift(mod);
 
-  if ((ctrl && sym == SDLK_c) || (ctrl && sym == SDLK_PAUSE) || sym == SDLK_CANCEL) return KeyPress{true, {}};
+  if ((ctrl && sym == SDLK_c) || (ctrl && sym == SDLK_PAUSE) || sym == SDLK_CANCEL)
+    return KeyPress{true, {}};
   auto press = [state](std::optional<key::Stroke> stroke) {
     KeyPress p;
     if (stroke) p.stroke = key::Stroke{stroke->word, state};
@@ -31,9 +32,12 @@ KeyPress translateKeyDown(SDL_Keycode sym, SDL_Keymod mod) {
   };
   const std::string prefix = alt ? "Alt-" : ctrl ? "Ctrl-" : shift ? "Shift-" : "";
 
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return press(key::strokeForName(prefix + "F" + std::to_string(sym - SDLK_F1 + 1)));
+  if (sym >= SDLK_F1 && sym <= SDLK_F10)
+    return press(key::strokeForName(prefix + "F" + std::to_string(sym - SDLK_F1 + 1)));
   const bool numlock = (mod & KMOD_NUM) != 0;
   const char* name = nullptr;
+  // One line a key, as the table it is.
+  // clang-format off
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: name = ctrl ? "Ctrl-Enter" : "Enter"; break;
@@ -62,10 +66,12 @@ KeyPress translateKeyDown(SDL_Keycode sym, SDL_Keymod mod) {
     case SDLK_KP_PERIOD: name = numlock ? nullptr : "Del"; break;
     default: break;
   }
+  // clang-format on
   if (name != nullptr) return press(key::strokeForName(name));
   // Alt and Ctrl with a letter (Alt with a digit) have no character to
   // type; the rest of the printable keys come as text input.
-  if ((alt || ctrl) && ((sym >= SDLK_a && sym <= SDLK_z) || (alt && sym >= SDLK_0 && sym <= SDLK_9)))
+  if ((alt || ctrl) &&
+      ((sym >= SDLK_a && sym <= SDLK_z) || (alt && sym >= SDLK_0 && sym <= SDLK_9)))
     return press(key::strokeForName(prefix + static_cast<char>(sym)));
   return {};
 }
