@@ -81,8 +81,7 @@ class SdlBackend final : public Backend {
   std::condition_variable torn_down_signal_;
   bool torn_down_ = false;
 
-  // Speaker.
-  // The device opens paused and plays from the first tone on.
+  // Speaker: the device opens paused and plays from the first tone on.
   std::mutex audio_mutex_;
   SDL_AudioDeviceID audio_ = 0;
   int audio_rate_ = kSampleRate;
