@@ -6,10 +6,12 @@
 // program on its own thread while the window thread presents the screen and
 // feeds keys (headless: on the calling thread), and never returns. When no
 // window can be opened it says so in one line on the standard error stream
-// and runs headless. The headless backend reads the key script named by
-// PELMAR_KEYS (see headless.h). Ctrl-C in the terminal (SIGINT) is a break
-// request with either backend. When the program function returns, its
-// result ends the process as exitProcess() would.
+// and runs headless. A program that links no window backend (the library
+// pelmar_platform_sdl) always runs headless, and says so in one line when
+// PELMAR_VIDEO=sdl asks for a window. The headless backend reads the key
+// script named by PELMAR_KEYS (see headless.h). Ctrl-C in the terminal
+// (SIGINT) is a break request with either backend. When the program
+// function returns, its result ends the process as exitProcess() would.
 #pragma once
 
 #include <cstdio>

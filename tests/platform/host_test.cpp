@@ -150,6 +150,27 @@ TEST_F(HostDeathTest, RunTreatsTheProgramsReturnLikeExitProcess) {
       ::testing::ExitedWithCode(5), "");
 }
 
+// This test program links no window backend: a window asked for by name
+// is refused in one line, and a display alone is no reason to say anything.
+TEST_F(HostDeathTest, WithoutAWindowBackendRunIsHeadless) {
+  EXPECT_EXIT(
+      {
+        ::setenv("PELMAR_VIDEO", "sdl", 1);
+        ::unsetenv("PELMAR_KEYS");
+        runSmallProgram();
+      },
+      ::testing::ExitedWithCode(5),
+      "^pelmar: no window \\(this program has no window backend\\); running headless\n$");
+  EXPECT_EXIT(
+      {
+        ::unsetenv("PELMAR_VIDEO");
+        ::unsetenv("PELMAR_KEYS");
+        ::setenv("DISPLAY", ":99", 1);
+        runSmallProgram();
+      },
+      ::testing::ExitedWithCode(5), "^$");
+}
+
 TEST_F(HostDeathTest, AKeyScriptThatCannotBeUnderstoodStopsTheStart) {
   const std::string keys = (dir_ / "bad.keys").string();
   {

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs the window probe under xvfb-run, types keys into its window with
-# xdotool, and checks the key words it read and its exit code.
+# xdotool, and checks the key words it read, its exit code and its tone:
+# SDL's disk audio driver writes what the speaker played to a file, which
+# must hold the square wave's samples (+-4000).
 probe="$1"
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 77; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped"; exit 77; }
@@ -9,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/inner.sh" <<'INNER'
 probe="$1"; work="$2"
-PELMAR_VIDEO=sdl "$probe" > "$work/out.txt" 2> "$work/err.txt" &
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" PELMAR_VIDEO=sdl "$probe" > "$work/out.txt" 2> "$work/err.txt" &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name '^platform_window_probe$' | head -n 1)
 if [ -z "$window" ]; then echo "no window appeared"; kill "$pid"; exit 1; fi
@@ -31,4 +33,8 @@ if [ "$actual" != "$expected" ]; then
   echo "expected:"; echo "$expected"; echo "got:"; echo "$actual"; cat "$work/err.txt" 2>/dev/null
   exit 1
 fi
-echo "window probe got its keys and quit with 0"
+if ! od -An -v -tx2 "$work/audio.raw" 2>/dev/null | grep -q 0fa0; then
+  echo "the tone was not played"; cat "$work/err.txt" 2>/dev/null
+  exit 1
+fi
+echo "window probe sounded its tone, got its keys and quit with 0"

@@ -1,10 +1,12 @@
-// A small program for the window check: shows a line of text, reads five
-// keys, prints each key word with its shift bits, and quits.
+// A small program for the window check: shows a line of text, sounds a
+// short tone, reads five keys, prints each key word with its shift bits,
+// and quits.
 #include <cstdio>
 
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 #include "platform/timer.h"
 
 namespace {
@@ -17,6 +19,7 @@ int probe(int, char**) {
   plat::timer::setVector(&probeTick);
   plat::gfx::open();
   plat::gfx::outTextXY(8, 8, "Window probe: waiting for keys");
+  plat::speaker::beep(440, 100);
   for (int i = 0; i < 5; ++i) {
     const unsigned word = plat::kbd::readKey();
     std::printf("key 0x%04X shift 0x%02X\n", word, plat::kbd::shiftState() & 0x0F);

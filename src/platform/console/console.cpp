@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/console/terminal.h"
-#include "platform/headless/headless_internal.h"
+#include "platform/core/backend.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 

@@ -1,7 +1,12 @@
-// What a backend offers the platform core. The core does all the drawing,
-// keeps the key buffer and the tick vector; a backend presents the screen,
-// feeds keys, sounds the speaker and tears itself down at the end.
+// What a backend offers the platform core, and the registry of backends.
+// The core does all the drawing, keeps the key buffer and the tick vector;
+// a backend presents the screen, feeds keys, sounds the speaker and tears
+// itself down at the end.
 #pragma once
+
+#include <string>
+
+#include "platform/host.h"
 
 namespace plat::detail {
 
@@ -28,9 +33,30 @@ class Backend {
   virtual void shutdown() = 0;
 };
 
+// The current backend: the headless one until run() or reset picks another.
 Backend& backend();
 void setBackend(Backend* backend);
-// The headless backend (the current one until run() picks another).
+
+// The headless backend, which every program has (platform/headless).
 Backend& headlessBackend();
+// Makes the headless backend current and loads the key script named by
+// PELMAR_KEYS; a script that cannot be read or understood ends the process
+// with a message and exit code 125.
+void startHeadless();
+
+// A backend that opens a window. A program has one when it links the window
+// backend's library (pelmar_platform_sdl), which registers it while the
+// program starts; without one every run is headless.
+struct WindowBackend {
+  // Its name for PELMAR_VIDEO.
+  const char* name;
+  // Opens the window and runs the program on a thread of its own while the
+  // calling thread runs the window's event loop; does not return then.
+  // Returns, with the reason in `reason`, only when no window can be opened.
+  void (*run)(int argc, char** argv, ProgramMain program, std::string& reason);
+};
+void registerWindowBackend(const WindowBackend& window);
+// The registered window backend; nullptr when the program links none.
+const WindowBackend* windowBackend();
 
 }  // namespace plat::detail

@@ -1,23 +1,15 @@
 // The process: backend choice, break requests and the orderly end.
 #include "platform/host.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <iostream>
-#include <string_view>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "platform/core/backend.h"
 #include "platform/core/internal.h"
 #include "platform/core/lock.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_internal.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/timer.h"
 
 namespace plat {
@@ -27,50 +19,45 @@ std::atomic<BreakHandler> g_break_handler{nullptr};
 std::atomic<bool> g_exit_started{false};
 std::atomic<std::thread::id> g_exiting_thread{};
 
-// Ctrl-C in the terminal: a thread takes SIGINT with sigwait, so that the
-// break handler runs as ordinary code and never inside a signal handler.
-void startInterruptThread() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
-  std::thread([set] {
-    for (;;) {
-      int signal_number = 0;
-      if (sigwait(&set, &signal_number) == 0 && signal_number == SIGINT) requestBreak();
+constexpr const char* kWindowName = "sdl";
+
+// The window backend to run with, or nullptr for headless. A program that
+// links no window backend runs headless without a word unless a window was
+// asked for by name.
+const detail::WindowBackend* chooseWindow() {
+  const detail::WindowBackend* window = detail::windowBackend();
+  const std::string video = detail::environment("PELMAR_VIDEO");
+  if (!video.empty()) {
+    if (video == "headless") return nullptr;
+    if (video == kWindowName) {
+      if (window == nullptr)
+        std::fprintf(stderr,
+                     "pelmar: no window (this program has no window backend); running headless\n");
+      return window;
     }
-  }).detach();
-}
-
-enum class Video { Sdl, Headless };
-
-Video chooseVideo() {
-  const char* video = std::getenv("PELMAR_VIDEO");
-  if (video != nullptr && *video != '\0') {
-    const std::string_view v(video);
-    if (v == "sdl") return Video::Sdl;
-    if (v == "headless") return Video::Headless;
-    std::fprintf(stderr, "pelmar: PELMAR_VIDEO=%s is neither sdl nor headless; choosing by the display\n", video);
+    std::fprintf(stderr,
+                 "pelmar: PELMAR_VIDEO=%s is neither sdl nor headless; choosing by the display\n",
+                 video.c_str());
   }
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool has_display = (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
-  return has_display ? Video::Sdl : Video::Headless;
+  const bool has_display =
+      !detail::environment("DISPLAY").empty() || !detail::environment("WAYLAND_DISPLAY").empty();
+  return has_display ? window : nullptr;
 }
 
 void writeScreenshot() {
-  const char* path = std::getenv("PELMAR_SCREENSHOT");
-  if (path == nullptr || *path == '\0') return;
-  if (!gfx::savePng(path)) std::fprintf(stderr, "pelmar: cannot write the screenshot %s\n", path);
+  const std::string path = detail::environment("PELMAR_SCREENSHOT");
+  if (path.empty()) return;
+  if (!gfx::savePng(path.c_str()))
+    std::fprintf(stderr, "pelmar: cannot write the screenshot %s\n", path.c_str());
 }
 
 }  // namespace
 
 [[noreturn]] void run(int argc, char** argv, ProgramMain program) {
-  startInterruptThread();
-  if (chooseVideo() == Video::Sdl) {
+  detail::startInterruptThread();
+  if (const detail::WindowBackend* window = chooseWindow()) {
     std::string reason;
-    detail::runSdl(argc, argv, program, reason);  // returns only when no window can be opened
+    window->run(argc, argv, program, reason);  // returns only when no window can be opened
     std::fprintf(stderr, "pelmar: no window (%s); running headless\n", reason.c_str());
   }
   detail::startHeadless();
@@ -80,11 +67,8 @@ void writeScreenshot() {
 [[noreturn]] void exitProcess(int code) {
   bool expected = false;
   if (!g_exit_started.compare_exchange_strong(expected, true)) {
-    if (g_exiting_thread.load() == std::this_thread::get_id()) {
-      // Re-entered while ending (from a handler called on the way out).
-      std::fflush(nullptr);
-      std::_Exit(code);
-    }
+    // Re-entered while ending (from a handler called on the way out).
+    if (g_exiting_thread.load() == std::this_thread::get_id()) detail::endProcess(code);
     // Another thread is ending the process; let it have the lock and wait.
     detail::machineLock().releaseAll();
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
@@ -101,12 +85,9 @@ void writeScreenshot() {
   }
   detail::backend().stopTicks();
   if (locked) writeScreenshot();
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
+  detail::flushStreams();
   detail::backend().shutdown();
-  std::fflush(nullptr);
-  std::_Exit(code);
+  detail::endProcess(code);
 }
 
 void setBreakHandler(BreakHandler handler) { g_break_handler.store(handler); }
@@ -120,9 +101,6 @@ void requestBreak() {
   }
   if (answer == 0) exitProcess(0);
 }
-
-std::FILE* standardOutput() { return stdout; }
-std::FILE* standardError() { return stderr; }
 
 }  // namespace plat
 
@@ -140,14 +118,3 @@ std::atomic<bool>& exiting() {
 }
 
 }  // namespace plat::detail
-
-namespace plat {
-
-std::string programDirectory() {
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || !exe.has_parent_path()) return "";
-  return exe.parent_path().string() + "/";
-}
-
-}  // namespace plat

@@ -41,6 +41,17 @@ std::atomic<bool>& exiting();
 // the end of the process if the handler lets the program go on.
 [[noreturn]] void noKeyCanCome();
 
+// --- the host process (platform/posix)
+// Takes Ctrl-C (SIGINT) on a thread of its own, as a break request.
+void startInterruptThread();
+// The value of the host environment variable `name`; empty when unset.
+std::string environment(const char* name);
+// Flushes every output stream of the process.
+void flushStreams();
+// Ends the process at once with `code` after flushing the C streams; no
+// exit handler or destructor of a static runs.
+[[noreturn]] void endProcess(int code);
+
 }  // namespace plat::detail
 
 namespace plat::detail {

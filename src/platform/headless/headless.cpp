@@ -14,7 +14,6 @@
 #include "platform/core/backend.h"
 #include "platform/core/internal.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_internal.h"
 #include "platform/host.h"
 #include "platform/keycodes.h"
 
@@ -280,15 +279,9 @@ std::size_t HeadlessBackend::pending() {
   return script_.size();
 }
 
-Backend* g_current = nullptr;
-
 }  // namespace
 
 Backend& headlessBackend() { return headless(); }
-
-Backend& backend() { return g_current != nullptr ? *g_current : headless(); }
-
-void setBackend(Backend* b) { g_current = b; }
 
 void startHeadless() {
   setBackend(&headless());

@@ -1,9 +1,8 @@
 // The window backend: the main thread runs SDL's window and event loop, the
 // program runs on a thread of its own, a third thread makes the 18.2 Hz
 // tick. The window only presents the framebuffer and turns key events into
-// BIOS key words.
-#include "platform/sdl/sdl_backend.h"
-
+// BIOS key words. Built as a library of its own (pelmar_platform_sdl): a
+// program that links it registers this backend while it starts.
 #include <SDL.h>
 
 #include <array>
@@ -13,7 +12,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +20,8 @@
 #include "platform/core/internal.h"
 #include "platform/core/lock.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "platform/keycodes.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/timer.h"
 
 namespace plat::detail {
@@ -38,17 +36,6 @@ constexpr int kWindowHeight = 480;
 
 constexpr int kSampleRate = 44100;
 
-std::uint16_t biosShift(SDL_Keymod mod) {
-  std::uint16_t shift = 0;
-  if (mod & KMOD_RSHIFT) shift |= kbd::kRightShift;
-  if (mod & KMOD_LSHIFT) shift |= kbd::kLeftShift;
-  if (mod & KMOD_CTRL) shift |= kbd::kCtrl;
-  if (mod & KMOD_ALT) shift |= kbd::kAlt;
-  if (mod & KMOD_NUM) shift |= 0x20;
-  if (mod & KMOD_CAPS) shift |= 0x40;
-  return shift;
-}
-
 class SdlBackend final : public Backend {
  public:
   void feedKeyboard(KeyAsk ask) override;
@@ -59,6 +46,10 @@ class SdlBackend final : public Backend {
   void shutdown() override;
 
   bool open(const char* title, std::string& reason);
+  // Opens the speaker's audio device; on the main thread, before the
+  // program runs, since SDL starts its subsystems only there. Without a
+  // device the speaker is silent.
+  void openAudio();
   [[noreturn]] void eventLoop();
   void startTicks();
 
@@ -67,7 +58,6 @@ class SdlBackend final : public Backend {
   void tearDown();
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
-  void openAudio();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -91,12 +81,11 @@ class SdlBackend final : public Backend {
   std::condition_variable torn_down_signal_;
   bool torn_down_ = false;
 
-  // Speaker.
+  // Speaker: the device opens paused and plays from the first tone on.
   std::mutex audio_mutex_;
-  std::once_flag audio_once_;
   SDL_AudioDeviceID audio_ = 0;
   int audio_rate_ = kSampleRate;
-  bool audio_closed_ = false;
+  bool audio_playing_ = false;
 };
 
 SdlBackend& sdl() {
@@ -218,82 +207,18 @@ void SdlBackend::present(bool fetch) {
 }
 
 void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
-  const SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
-  const SDL_Keycode sym = key.keysym.sym;
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool alt = (mod & KMOD_ALT) != 0;
-  const bool shift = (mod & KMOD_SHIFT) != 0;
-  const std::uint16_t state = biosShift(mod);
-  setLiveShift(state);
-
-  if ((ctrl && sym == SDLK_c) || (ctrl && sym == SDLK_PAUSE) || sym == SDLK_CANCEL) {
+  const auto mod = static_cast<SDL_Keymod>(key.keysym.mod);
+  setLiveShift(biosShift(mod));
+  const KeyPress press = translateKeyDown(key.keysym.sym, mod);
+  if (press.is_break)
     raiseBreakElsewhere();
-    return;
-  }
-  auto post = [state](std::optional<key::Stroke> stroke) {
-    if (stroke) postKey(stroke->word, state);
-  };
-  const std::string prefix = alt ? "Alt-" : ctrl ? "Ctrl-" : shift ? "Shift-" : "";
-
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    post(key::strokeForName(prefix + "F" + std::to_string(sym - SDLK_F1 + 1)));
-    return;
-  }
-  const bool numlock = (mod & KMOD_NUM) != 0;
-  const char* name = nullptr;
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: name = ctrl ? "Ctrl-Enter" : "Enter"; break;
-    case SDLK_ESCAPE: name = "Esc"; break;
-    case SDLK_BACKSPACE: name = "Backspace"; break;
-    case SDLK_TAB: name = shift ? "Shift-Tab" : "Tab"; break;
-    case SDLK_UP: name = "Up"; break;
-    case SDLK_DOWN: name = "Down"; break;
-    case SDLK_LEFT: name = ctrl ? "Ctrl-Left" : "Left"; break;
-    case SDLK_RIGHT: name = ctrl ? "Ctrl-Right" : "Right"; break;
-    case SDLK_HOME: name = ctrl ? "Ctrl-Home" : "Home"; break;
-    case SDLK_END: name = ctrl ? "Ctrl-End" : "End"; break;
-    case SDLK_PAGEUP: name = ctrl ? "Ctrl-PgUp" : "PgUp"; break;
-    case SDLK_PAGEDOWN: name = ctrl ? "Ctrl-PgDn" : "PgDn"; break;
-    case SDLK_INSERT: name = "Ins"; break;
-    case SDLK_DELETE: name = "Del"; break;
-    case SDLK_KP_8: name = numlock ? nullptr : "Up"; break;
-    case SDLK_KP_2: name = numlock ? nullptr : "Down"; break;
-    case SDLK_KP_4: name = numlock ? nullptr : "Left"; break;
-    case SDLK_KP_6: name = numlock ? nullptr : "Right"; break;
-    case SDLK_KP_7: name = numlock ? nullptr : "Home"; break;
-    case SDLK_KP_1: name = numlock ? nullptr : "End"; break;
-    case SDLK_KP_9: name = numlock ? nullptr : "PgUp"; break;
-    case SDLK_KP_3: name = numlock ? nullptr : "PgDn"; break;
-    case SDLK_KP_0: name = numlock ? nullptr : "Ins"; break;
-    case SDLK_KP_PERIOD: name = numlock ? nullptr : "Del"; break;
-    default: break;
-  }
-  if (name != nullptr) {
-    post(key::strokeForName(name));
-    return;
-  }
-  // Alt and Ctrl with a letter (Alt with a digit) have no character to
-  // type; the rest of the printable keys come as text input.
-  if ((alt || ctrl) && ((sym >= SDLK_a && sym <= SDLK_z) || (alt && sym >= SDLK_0 && sym <= SDLK_9))) {
-    post(key::strokeForName(prefix + static_cast<char>(sym)));
-  }
+  else if (press.stroke)
+    postKey(press.stroke->word, press.stroke->shift);
 }
 
 void SdlBackend::handleText(const char* text) {
-  const SDL_Keymod mod = SDL_GetModState();
-  // Alt and Ctrl combinations were taken as keys already.
-  if (mod & (KMOD_ALT | KMOD_CTRL)) return;
-  std::uint16_t state = biosShift(mod);
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c >= 0x80) continue;  // the machine's keyboard has only ASCII
-    const auto stroke = key::strokeForChar(static_cast<char>(c));
-    if (!stroke) continue;
-    std::uint16_t shift = state;
-    if ((shift & (kbd::kLeftShift | kbd::kRightShift)) == 0) shift |= stroke->shift;
-    postKey(stroke->word, shift);
-  }
+  for (const key::Stroke& stroke : textStrokes(text, SDL_GetModState()))
+    postKey(stroke.word, stroke.shift);
 }
 
 [[noreturn]] void SdlBackend::eventLoop() {
@@ -369,7 +294,6 @@ void SdlBackend::tearDown() {
     std::lock_guard lock(audio_mutex_);
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    audio_closed_ = true;
   }
   SDL_StopTextInput();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -409,35 +333,40 @@ void SdlBackend::openAudio() {
   want.samples = 1024;
   SDL_AudioSpec have;
   SDL_zero(have);
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (audio_ == 0) return;
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) return;
+  std::lock_guard lock(audio_mutex_);
+  audio_ = device;
   audio_rate_ = have.freq;
-  SDL_PauseAudioDevice(audio_, 0);
 }
 
 void SdlBackend::beep(int frequency_hz, int duration_ms) {
   if (duration_ms <= 0) return;
   {
     std::lock_guard lock(audio_mutex_);
-    if (!audio_closed_) {
-      std::call_once(audio_once_, [this] { openAudio(); });
-      if (audio_ != 0 && frequency_hz > 0 && frequency_hz < audio_rate_ / 2) {
-        // A square wave, as the speaker made it, at a modest volume.
-        const auto samples = static_cast<std::size_t>(static_cast<long long>(audio_rate_) * duration_ms / 1000);
-        std::vector<Sint16> wave(samples);
-        const double half_period = static_cast<double>(audio_rate_) / (2.0 * frequency_hz);
-        for (std::size_t i = 0; i < samples; ++i)
-          wave[i] = (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0) ? 4000 : -4000;
-        SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
+    if (audio_ != 0 && frequency_hz > 0 && frequency_hz < audio_rate_ / 2) {
+      if (!audio_playing_) {
+        SDL_PauseAudioDevice(audio_, 0);
+        audio_playing_ = true;
       }
+      // A square wave, as the speaker made it, at a modest volume.
+      const auto samples =
+          static_cast<std::size_t>(static_cast<long long>(audio_rate_) * duration_ms / 1000);
+      std::vector<Sint16> wave(samples);
+      const double half_period = static_cast<double>(audio_rate_) / (2.0 * frequency_hz);
+      for (std::size_t i = 0; i < samples; ++i)
+        wave[i] =
+            (static_cast<long long>(std::floor(static_cast<double>(i) / half_period)) % 2 == 0)
+                ? 4000
+                : -4000;
+      SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
     }
   }
   // The tone lasts its time; the tick goes on meanwhile.
   LockReleaser release;
   std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
 }
-
-}  // namespace
 
 void runSdl(int argc, char** argv, ProgramMain program, std::string& reason) {
   const char* title = "pelmar";
@@ -447,10 +376,20 @@ void runSdl(int argc, char** argv, ProgramMain program, std::string& reason) {
   }
   SdlBackend& b = sdl();
   if (!b.open(title, reason)) return;
+  b.openAudio();
   setBackend(&b);
   b.startTicks();
   std::thread([argc, argv, program] { exitProcess(program(argc, argv)); }).detach();
   b.eventLoop();
 }
+
+// Linked as object files, so that this runs in every program that links
+// the library although nothing calls into it by name.
+[[maybe_unused]] const bool g_registered = [] {
+  registerWindowBackend(WindowBackend{"sdl", &runSdl});
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace plat::detail
