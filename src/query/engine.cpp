@@ -278,6 +278,24 @@ AroundLines LinesAround(int before, int after) {
   return around;
 }
 
+std::vector<Span> MatchesOnCurrentLine() {
+  std::vector<Span> spans;
+  const std::uint8_t* text = WorkTextLine(WorkLineIndex());
+  if (text == nullptr) return spans;
+  const std::uint8_t* end = TextLineEnd(text);
+  // The list's entries may lie in other blocks of the window: pointers of
+  // different buffers are ordered by std::less only.
+  const std::less<const std::uint8_t*> before;
+  for (int n = 0; n < WorkMatchCount(); ++n) {
+    const std::uint8_t* b = WorkMatchBegin(n);
+    const std::uint8_t* e = WorkMatchEnd(n);
+    if (b == nullptr || e == nullptr || before(b, text) || !before(b, end)) continue;
+    if (before(end, e)) e = end;
+    spans.push_back({static_cast<std::size_t>(b - text), static_cast<std::size_t>(e - text)});
+  }
+  return spans;
+}
+
 GotoEnd GotoCitation(int author, int work, const std::string& citation, LineRow* line) {
   if (!ChooseAuthorAlone(author)) return GotoEnd::NoAuthor;
   const int k = FilteredWork(work);

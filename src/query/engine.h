@@ -110,6 +110,13 @@ struct AroundLines {
   std::vector<std::string> after;
 };
 AroundLines LinesAround(int before, int after);
+// The matches of the expression on the open work's current line, as byte
+// ranges [first, last) of its text, in order; for a row of the walk.
+struct Span {
+  std::size_t first;
+  std::size_t last;
+};
+std::vector<Span> MatchesOnCurrentLine();
 
 enum class GotoEnd { Found, NoAuthor, NoWork, NoText, NoCitation };
 struct LineRow {
