@@ -296,13 +296,23 @@ std::vector<Span> MatchesOnCurrentLine() {
   return spans;
 }
 
-GotoEnd GotoCitation(int author, int work, const std::string& citation, LineRow* line) {
+namespace {
+
+// Opens the author's work at its first line, as F4 does on a chosen work.
+GotoEnd OpenWork(int author, int work) {
   if (!ChooseAuthorAlone(author)) return GotoEnd::NoAuthor;
   const int k = FilteredWork(work);
   if (k < 0) return GotoEnd::NoWork;
   SetWork(static_cast<std::int16_t>(k), filter_wlist[static_cast<std::size_t>(k)]);
   text_search = 0;
   if (OpenCurrentWork() == 0) return GotoEnd::NoText;
+  return GotoEnd::Found;
+}
+
+}  // namespace
+
+GotoEnd GotoCitation(int author, int work, const std::string& citation, LineRow* line) {
+  if (const GotoEnd opened = OpenWork(author, work); opened != GotoEnd::Found) return opened;
   EntrySetValue(cit_entry, citation.c_str());
   if (WorkGotoCit(citation.c_str()) == 0) return GotoEnd::NoCitation;
   if (line != nullptr) *line = CurrentLine();
@@ -311,7 +321,7 @@ GotoEnd GotoCitation(int author, int work, const std::string& citation, LineRow*
 
 GotoEnd ReadText(int author, int work, const std::string& citation, int offset, int count,
                  TextWindow* window) {
-  const GotoEnd end = GotoCitation(author, work, citation, nullptr);
+  const GotoEnd end = citation.empty() ? OpenWork(author, work) : GotoCitation(author, work, citation, nullptr);
   if (end != GotoEnd::Found) return end;
   // Line by line, so that the move stops at the work's edge.
   for (; offset < 0 && WorkMoveLineIndex(-1) != 0; ++offset) {

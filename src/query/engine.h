@@ -127,9 +127,10 @@ struct LineRow {
 // Opens the author's work at the first line at or after the citation.
 GotoEnd GotoCitation(int author, int work, const std::string& citation, LineRow* line);
 
-// The lines of a work from the citation moved by `offset` lines (as far as
-// the work goes), at most `count` of them. `first_line` tells whether the
-// first line is the work's first, `last_line` whether the work ends with
+// The lines of a work from the citation (an empty one: the work's first
+// line) moved by `offset` lines (as far as
+// the work goes), at most `count` of them. `at_start` tells whether the
+// first line is the work's first, `at_end` whether the work ends with
 // the last.
 struct TextWindow {
   std::vector<LineRow> lines;

@@ -332,7 +332,7 @@ class Server {
     q.ask = Ask::Text;
       q.author = p.Number("author", 1, kMaxAuthor);
       q.work = p.Number("work", 1, kMaxWork);
-      q.citation = p.Has("citation") ? p.Text("citation") : "1";
+      q.citation = p.Has("citation") ? p.Text("citation") : "";
       q.offset = p.Optional("offset", -2000, 2000).value_or(0);
       q.lines = p.Optional("lines", 1, 200).value_or(30);
       return q;
