@@ -118,7 +118,7 @@ json WalkPage(WalkRows& w, std::size_t from) {
           {"done", w.done},
           {"stopped", w.done && w.stop.load()},
           {"limited", w.limited},
-          {"notices", w.closing.body.value("notices", json::array())}};
+          {"notices", w.closing.body.is_object() ? w.closing.body.value("notices", json::array()) : json::array()}};
 }
 
 // ---- Reading the request.

@@ -164,7 +164,8 @@ async function concordance(show) {
     notices(page);
     progress(page);
     renderKwic();
-    if (page.done) break;
+    // A page holds at most a hundred rows: a walk may be done before all are read.
+    if (page.done && state.rows.length >= page.count) break;
     const more = await ask('matches/more', { walk, from: state.rows.length });
     if (!more.ok) { failed(more); break; }
     page = more.body;
@@ -175,6 +176,7 @@ async function concordance(show) {
 
 function progress(page) {
   const n = state.rows.length;
+  page = { ...page, done: page.done && n >= page.count };
   const what = n === 1 ? 'match' : 'matches';
   $('progress').textContent = page.done
     ? `${n} ${what}${page.stopped ? ' (stopped)' : ''}${page.limited ? ' (the first ones only)' : ''}`
