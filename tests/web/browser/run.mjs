@@ -64,6 +64,16 @@ try {
     await page.waitForFunction(() => document.getElementById('greek').textContent === 'μῆνιν');
   });
 
+  // Unicode typed as a pattern waits for its conversion to Beta Code: the
+  // page says so instead of searching for something else.
+  await check('unicode-pattern-refused', async () => {
+    await page.fill('#pattern', 'μῆνιν');
+    await page.waitForFunction(() => /type the pattern in Beta Code/.test(document.getElementById('message').textContent));
+    assert.equal(await page.locator('#message').getAttribute('class'), 'error');
+    await page.fill('#pattern', 'mh=nin');
+    await page.waitForFunction(() => document.getElementById('greek').textContent === 'μῆνιν');
+  });
+
   await check('word-and-frequency', async () => {
     await page.keyboard.press('F1');
     const item = page.locator('#words li').first();
@@ -124,6 +134,14 @@ try {
     assert.equal(await fresh.inputValue('#pattern'), 'mh=nin');
     await fresh.screenshot({ path: join(shots, `${String(step).padStart(2, '0')}-followed-link.png`) });
     await fresh.close();
+  });
+
+  await check('works-by-author', async () => {
+    await page.fill('#pattern', 'qea');
+    await page.keyboard.press('F2');
+    await page.waitForFunction(() => /14 in 3 works/.test(document.getElementById('works-total').textContent));
+    const groups = page.locator('#works .author-group > strong');
+    assert.deepEqual(await groups.allTextContents(), ['Homerus', 'Hesiodus']);
   });
 
   await check('help-panel', async () => {
