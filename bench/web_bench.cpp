@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string l, hwm;
   while (std::getline(status, l)) {
-    if (l.rfind("VmHWM:", 0) == 0) hwm = l.substr(6);
+    if (l.rfind("VmHWM:", 0) == 0) hwm = l.substr(l.find_first_not_of(" \t", 6));
   }
   std::printf("server peak RSS\t%s\npage bytes\t%zu\n", hwm.c_str(), page);
   kill(pid, SIGTERM);
