@@ -121,12 +121,14 @@ int main(int argc, char** argv) {
       {"authors A", [&] { query::FindAuthors("A"); }, "/api/authors?prefix=A"},
       {"goto " + cit, [&] { query::GotoCitation(author, work, cit, nullptr); },
        "/api/goto?" + aw + "&citation=" + Encode(cit)},
-      {"text, 30 lines", [&] {
+      {"text, 30 lines",
+       [&] {
          query::TextWindow w;
          query::ReadText(author, work, cit, -5, 30, &w);
        },
        "/api/text?" + aw + "&citation=" + Encode(cit) + "&offset=-5&lines=30"},
-      {"matches " + common + ", first page", [&] {
+      {"matches " + common + ", first page",
+       [&] {
          int n = 0;
          query::WalkMatches(common, std::nullopt, std::nullopt, [&](const query::MatchRow&) {
            query::LinesAround(1, 1);
@@ -151,7 +153,8 @@ int main(int argc, char** argv) {
   }
 
   std::size_t page = 0;
-  for (const char* p : {"/", "/style.css", "/app.js", "/api.js", "/views.js", "/help.js"}) page += get(p).size();
+  for (const char* p : {"/", "/style.css", "/app.js", "/api.js", "/views.js", "/help.js"})
+    page += get(p).size();
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string l, hwm;
   while (std::getline(status, l)) {

@@ -184,8 +184,8 @@ std::vector<WordRow> FindWords(const std::string& pattern) {
   const int found = match_list != nullptr ? match_count : 0;
   for (int i = 0; i < found; ++i) {
     const WORD* w = match_words[static_cast<std::size_t>(i)];
-    rows.push_back({w->word_text != nullptr ? w->word_text->text.data() : "",
-                    static_cast<long>(w->total)});
+    rows.push_back(
+        {w->word_text != nullptr ? w->word_text->text.data() : "", static_cast<long>(w->total)});
   }
   return rows;
 }
@@ -201,7 +201,8 @@ WorksFound FindWorks(const std::string& pattern) {
   int run = -1;
   for (std::uint16_t i = 0; answer.found && i < AWSize(); ++i) {
     const int author = AWAuthor(i);
-    if (i == 0 || author != AWAuthor(static_cast<std::uint16_t>(i - 1))) ChooseAuthor(++run, author);
+    if (i == 0 || author != AWAuthor(static_cast<std::uint16_t>(i - 1)))
+      ChooseAuthor(++run, author);
     const int k = FilteredWork(AWWork(i));
     answer.works.push_back({author, AWWork(i), AWCount(i), AuthorName(author),
                             k >= 0 ? filter_wlist[static_cast<std::size_t>(k)] : ""});
@@ -321,7 +322,8 @@ GotoEnd GotoCitation(int author, int work, const std::string& citation, LineRow*
 
 GotoEnd ReadText(int author, int work, const std::string& citation, int offset, int count,
                  TextWindow* window) {
-  const GotoEnd end = citation.empty() ? OpenWork(author, work) : GotoCitation(author, work, citation, nullptr);
+  const GotoEnd end =
+      citation.empty() ? OpenWork(author, work) : GotoCitation(author, work, citation, nullptr);
   if (end != GotoEnd::Found) return end;
   // Line by line, so that the move stops at the work's edge.
   for (; offset < 0 && WorkMoveLineIndex(-1) != 0; ++offset) {

@@ -91,10 +91,10 @@ struct MatchRow {
   std::string text;           // Beta Code
 };
 enum class WalkEnd {
-  Found,            // one row or more
-  NothingFound,     // no work holds the expression
-  NoAuthorMatch,    // no work of the author asked for holds it
-  NoWorkMatch,      // the work asked for does not hold it
+  Found,          // one row or more
+  NothingFound,   // no work holds the expression
+  NoAuthorMatch,  // no work of the author asked for holds it
+  NoWorkMatch,    // the work asked for does not hold it
 };
 // Walks the matches as the next-match command does, from the first author
 // or from the author and work asked for, staying within them when asked.
@@ -128,10 +128,9 @@ struct LineRow {
 GotoEnd GotoCitation(int author, int work, const std::string& citation, LineRow* line);
 
 // The lines of a work from the citation (an empty one: the work's first
-// line) moved by `offset` lines (as far as
-// the work goes), at most `count` of them. `at_start` tells whether the
-// first line is the work's first, `at_end` whether the work ends with
-// the last.
+// line) moved by `offset` lines (as far as the work goes), at most `count`
+// of them. `at_start` tells whether the first line is the work's first,
+// `at_end` whether the work ends with the last.
 struct TextWindow {
   std::vector<LineRow> lines;
   bool at_start = false;

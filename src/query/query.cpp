@@ -55,7 +55,8 @@ Field Number(const char* name, long value) { return {name, std::to_string(value)
 int Words(const Options& o, Output& out) {
   const std::vector<WordRow> words = FindWords(o.args[0]);
   out.BeginList();
-  for (const WordRow& w : words) out.Add({{"word", Greek(o, w.word)}, Number("frequency", w.frequency)});
+  for (const WordRow& w : words)
+    out.Add({{"word", Greek(o, w.word)}, Number("frequency", w.frequency)});
   out.EndList();
   return words.empty() ? kNothingFound : kFound;
 }
@@ -64,8 +65,11 @@ int Works(const Options& o, Output& out) {
   const WorksFound found = FindWorks(o.args[0]);
   out.BeginList("works");
   for (const WorkRow& r : found.works) {
-    out.Add({Number("author", r.author), Number("work", r.work), Number("count", r.count),
-             {"author_name", r.author_name}, {"title", r.title}});
+    out.Add({Number("author", r.author),
+             Number("work", r.work),
+             Number("count", r.count),
+             {"author_name", r.author_name},
+             {"title", r.title}});
   }
   out.EndList({Number("total", static_cast<long>(found.total))});
   return found.found ? kFound : kNothingFound;
@@ -94,8 +98,11 @@ int Titles(const Options& o, Output& out) {
 int Matches(const Options& o, Output& out) {
   out.BeginList();
   const WalkEnd end = WalkMatches(o.args[0], o.author, o.work, [&](const MatchRow& m) {
-    out.Add({Number("author", m.author), Number("work", m.work), {"citation", m.citation},
-             {"full_citation", m.full_citation}, {"text", Greek(o, m.text)}});
+    out.Add({Number("author", m.author),
+             Number("work", m.work),
+             {"citation", m.citation},
+             {"full_citation", m.full_citation},
+             {"text", Greek(o, m.text)}});
     return true;
   });
   out.EndList();

@@ -85,7 +85,8 @@ void ExitProgram(int code) {
 }
 
 void FatalError(int number, const char* module, int line) {
-  const std::string text = Formatted("Fatal error number %d in %s at line %d", number, module, line);
+  const std::string text =
+      Formatted("Fatal error number %d in %s at line %d", number, module, line);
   BeforeExit(number, text);
   plat::gfx::close();
   ClockShutdown();
@@ -94,7 +95,8 @@ void FatalError(int number, const char* module, int line) {
 }
 
 void ReadError(long bytes, const char* module, int line) {
-  const std::string text = Formatted("Could not read %ld bytes in %s at line %d", bytes, module, line);
+  const std::string text =
+      Formatted("Could not read %ld bytes in %s at line %d", bytes, module, line);
   BeforeExit(1, text);
   plat::gfx::close();
   ClockShutdown();

@@ -133,7 +133,8 @@ Answer EngineRoom::AskEngine(const Question& q) {
     case Ask::Words: {
       nlohmann::json words = nlohmann::json::array();
       for (const auto& w : query::FindWords(q.pattern)) {
-        words.push_back({{"word", BetaToUnicode(w.word)}, {"word_beta", w.word}, {"frequency", w.frequency}});
+        words.push_back(
+            {{"word", BetaToUnicode(w.word)}, {"word_beta", w.word}, {"frequency", w.frequency}});
       }
       a.body = {{"words", words}};
       break;
@@ -142,8 +143,11 @@ Answer EngineRoom::AskEngine(const Question& q) {
       const query::WorksFound found = query::FindWorks(q.pattern);
       nlohmann::json works = nlohmann::json::array();
       for (const auto& w : found.works) {
-        works.push_back({{"author", w.author}, {"work", w.work}, {"count", w.count},
-                         {"author_name", w.author_name}, {"title", w.title}});
+        works.push_back({{"author", w.author},
+                         {"work", w.work},
+                         {"count", w.count},
+                         {"author_name", w.author_name},
+                         {"title", w.title}});
       }
       a.body = {{"works", works}, {"total", found.total}};
       break;
@@ -160,7 +164,8 @@ Answer EngineRoom::AskEngine(const Question& q) {
       const auto titles = query::AuthorTitles(*q.author);
       if (!titles) return NotFound("no author " + Number(q.author) + " in the corpus");
       nlohmann::json rows = nlohmann::json::array();
-      for (const auto& t : *titles) rows.push_back({{"work", t.work}, {"block", t.block}, {"title", t.title}});
+      for (const auto& t : *titles)
+        rows.push_back({{"work", t.work}, {"block", t.block}, {"title", t.title}});
       a.body = {{"author", *q.author}, {"name", query::AuthorName(*q.author)}, {"titles", rows}};
       break;
     }
@@ -177,7 +182,8 @@ Answer EngineRoom::AskEngine(const Question& q) {
         case query::GotoEnd::NoWork:
           return NotFound("no work " + Number(q.work) + " of author " + Number(q.author));
         case query::GotoEnd::NoText:
-          return NotFound("work " + Number(q.work) + " of author " + Number(q.author) + " has no text");
+          return NotFound("work " + Number(q.work) + " of author " + Number(q.author) +
+                          " has no text");
         case query::GotoEnd::NoCitation:
           return NotFound("citation " + q.citation + " not found");
       }
@@ -187,8 +193,12 @@ Answer EngineRoom::AskEngine(const Question& q) {
       } else {
         nlohmann::json rows = nlohmann::json::array();
         for (const auto& l : window.lines) rows.push_back(Line(l));
-        a.body = {{"author", *q.author}, {"work", *q.work}, {"author_name", query::AuthorName(*q.author)},
-                  {"lines", rows}, {"at_start", window.at_start}, {"at_end", window.at_end}};
+        a.body = {{"author", *q.author},
+                  {"work", *q.work},
+                  {"author_name", query::AuthorName(*q.author)},
+                  {"lines", rows},
+                  {"at_start", window.at_start},
+                  {"at_end", window.at_end}};
       }
       break;
     }
@@ -216,23 +226,24 @@ Answer EngineRoom::Walk(const Question& q, const std::function<bool(nlohmann::js
   return Guarded([&]() -> Answer {
     query::SetWholeListAnswer(q.whole_list);
     query::SetIncludeDiacritics(q.include_diacritics);
-    const query::WalkEnd end = query::WalkMatches(q.pattern, q.author, q.work, [&](const query::MatchRow& m) {
-      const query::AroundLines around = query::LinesAround(q.context, q.context);
-      nlohmann::json before = nlohmann::json::array();
-      nlohmann::json after = nlohmann::json::array();
-      for (const auto& l : around.before) before.push_back(Greek(l));
-      for (const auto& l : around.after) after.push_back(Greek(l));
-      return row({{"author", m.author},
-                  {"author_name", query::AuthorName(m.author)},
-                  {"work", m.work},
-                  {"citation", m.citation},
-                  {"full_citation", m.full_citation},
-                  {"text", BetaToUnicode(m.text)},
-                  {"text_beta", m.text},
-                  {"runs", MarkedRuns(m.text, query::MatchesOnCurrentLine())},
-                  {"before", before},
-                  {"after", after}});
-    });
+    const query::WalkEnd end =
+        query::WalkMatches(q.pattern, q.author, q.work, [&](const query::MatchRow& m) {
+          const query::AroundLines around = query::LinesAround(q.context, q.context);
+          nlohmann::json before = nlohmann::json::array();
+          nlohmann::json after = nlohmann::json::array();
+          for (const auto& l : around.before) before.push_back(Greek(l));
+          for (const auto& l : around.after) after.push_back(Greek(l));
+          return row({{"author", m.author},
+                      {"author_name", query::AuthorName(m.author)},
+                      {"work", m.work},
+                      {"citation", m.citation},
+                      {"full_citation", m.full_citation},
+                      {"text", BetaToUnicode(m.text)},
+                      {"text_beta", m.text},
+                      {"runs", MarkedRuns(m.text, query::MatchesOnCurrentLine())},
+                      {"before", before},
+                      {"after", after}});
+        });
     switch (end) {
       case query::WalkEnd::Found:
       case query::WalkEnd::NothingFound:

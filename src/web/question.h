@@ -2,10 +2,9 @@
 // of pelmar-web and the one room that talks to the engine.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace web {
 
@@ -14,8 +13,8 @@ enum class Ask { Words, Works, Authors, Titles, Matches, Goto, Canon, Text };
 // A question whose every value has been checked for its length and range.
 struct Question {
   Ask ask = Ask::Words;
-  std::string pattern;   // Beta Code
-  std::string prefix;    // the start of an author's name
+  std::string pattern;  // Beta Code
+  std::string prefix;   // the start of an author's name
   std::optional<int> author;
   std::optional<int> work;
   std::string citation;  // dotted, levels below the work

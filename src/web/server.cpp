@@ -110,7 +110,8 @@ struct WalkRows {
 
 json WalkPage(WalkRows& w, std::size_t from) {
   json page = json::array();
-  for (std::size_t i = from; i < w.rows.size() && i < from + kPageRows; ++i) page.push_back(w.rows[i]);
+  for (std::size_t i = from; i < w.rows.size() && i < from + kPageRows; ++i)
+    page.push_back(w.rows[i]);
   return {{"walk", w.id},
           {"from", from},
           {"matches", page},
@@ -118,7 +119,8 @@ json WalkPage(WalkRows& w, std::size_t from) {
           {"done", w.done},
           {"stopped", w.done && w.stop.load()},
           {"limited", w.limited},
-          {"notices", w.closing.body.is_object() ? w.closing.body.value("notices", json::array()) : json::array()}};
+          {"notices", w.closing.body.is_object() ? w.closing.body.value("notices", json::array())
+                                                 : json::array()}};
 }
 
 // ---- Reading the request.
@@ -135,9 +137,11 @@ class Params {
   Params(const httplib::Request& req, const std::set<std::string>& names) : req_(req) {
     for (const auto& [name, value] : req.params) {
       if (names.count(name) == 0) throw BadInput{"unknown parameter: " + name.substr(0, 40)};
-      if (req.get_param_value_count(name.c_str()) != 1) throw BadInput{"parameter given twice: " + name};
+      if (req.get_param_value_count(name.c_str()) != 1)
+        throw BadInput{"parameter given twice: " + name};
       if (value.size() > query::kMaxArgumentChars) {
-        throw BadInput{name + " is longer than " + std::to_string(query::kMaxArgumentChars) + " characters"};
+        throw BadInput{name + " is longer than " + std::to_string(query::kMaxArgumentChars) +
+                       " characters"};
       }
     }
   }
@@ -193,7 +197,8 @@ constexpr int kMaxWork = 999;
 void Send(httplib::Response& res, const Answer& a) {
   res.status = a.status;
   res.set_header("Cache-Control", "no-store");
-  res.set_content(a.body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
+  res.set_content(a.body.dump(-1, ' ', false, json::error_handler_t::replace),
+                  "application/json; charset=utf-8");
 }
 
 // The page's files: a fixed table, read once at start.
@@ -231,16 +236,19 @@ class Server {
       return 1;
     }
     Routes();
-    const int port = options_.port == 0 ? http_.bind_to_any_port(options_.bind)
-                                        : (http_.bind_to_port(options_.bind, options_.port) ? options_.port : -1);
+    const int port = options_.port == 0
+                         ? http_.bind_to_any_port(options_.bind)
+                         : (http_.bind_to_port(options_.bind, options_.port) ? options_.port : -1);
     if (port <= 0) {
-      std::fprintf(plat::standardError(), "pelmar-web: cannot listen on %s port %d\n", options_.bind.c_str(),
-                   options_.port);
+      std::fprintf(plat::standardError(), "pelmar-web: cannot listen on %s port %d\n",
+                   options_.bind.c_str(), options_.port);
       return 1;
     }
     AllowHosts(port);
-    const std::string shown = options_.bind.find(':') != std::string::npos ? "[" + options_.bind + "]" : options_.bind;
-    std::fprintf(plat::standardOutput(), "Serving the corpus at http://%s:%d/\n", shown.c_str(), port);
+    const std::string shown =
+        options_.bind.find(':') != std::string::npos ? "[" + options_.bind + "]" : options_.bind;
+    std::fprintf(plat::standardOutput(), "Serving the corpus at http://%s:%d/\n", shown.c_str(),
+                 port);
     std::fflush(plat::standardOutput());
     return http_.listen_after_bind() ? 0 : 1;
   }
@@ -251,7 +259,8 @@ class Server {
     for (const PageFile& f : kPageFiles) {
       auto text = plat::readProgramFile(dir + f.name, kMaxPageFile);
       if (!text) {
-        std::fprintf(plat::standardError(), "pelmar-web: cannot read the page file %s%s\n", dir.c_str(), f.name);
+        std::fprintf(plat::standardError(), "pelmar-web: cannot read the page file %s%s\n",
+                     dir.c_str(), f.name);
         return false;
       }
       page_[f.url] = {std::move(*text), f.type};
@@ -266,7 +275,9 @@ class Server {
     const std::string p = ":" + std::to_string(port);
     hosts_ = {"127.0.0.1" + p, "localhost" + p, "[::1]" + p};
     if (options_.bind != "0.0.0.0" && options_.bind != "::") {
-      hosts_.insert((options_.bind.find(':') != std::string::npos ? "[" + options_.bind + "]" : options_.bind) + p);
+      hosts_.insert((options_.bind.find(':') != std::string::npos ? "[" + options_.bind + "]"
+                                                                  : options_.bind) +
+                    p);
     }
   }
 
@@ -286,15 +297,16 @@ class Server {
     for (const auto& [url, file] : page_) {
       http_.Get(url, [this, url = url](const httplib::Request&, httplib::Response& res) {
         const auto& [text, type] = page_.at(url);
-        res.set_header("Content-Security-Policy",
-                       "default-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+        res.set_header(
+            "Content-Security-Policy",
+            "default-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
         res.set_header("Cache-Control", "no-cache");
         res.set_content(text, type.c_str());
       });
     }
     Ask("/api/words", {"pattern", "diacritics", "whole_list"}, [](const Params& p) {
       Question q;
-    q.ask = Ask::Words;
+      q.ask = Ask::Words;
       q.pattern = p.Pattern();
       q.include_diacritics = p.Switch("diacritics");
       q.whole_list = p.Switch("whole_list");
@@ -302,26 +314,26 @@ class Server {
     });
     Ask("/api/works", {"pattern", "diacritics"}, [](const Params& p) {
       Question q;
-    q.ask = Ask::Works;
+      q.ask = Ask::Works;
       q.pattern = p.Pattern();
       q.include_diacritics = p.Switch("diacritics");
       return q;
     });
     Ask("/api/authors", {"prefix"}, [](const Params& p) {
       Question q;
-    q.ask = Ask::Authors;
+      q.ask = Ask::Authors;
       q.prefix = p.Text("prefix");
       return q;
     });
     Ask("/api/titles", {"author"}, [](const Params& p) {
       Question q;
-    q.ask = Ask::Titles;
+      q.ask = Ask::Titles;
       q.author = p.Number("author", 1, kMaxAuthor);
       return q;
     });
     Ask("/api/goto", {"author", "work", "citation"}, [](const Params& p) {
       Question q;
-    q.ask = Ask::Goto;
+      q.ask = Ask::Goto;
       q.author = p.Number("author", 1, kMaxAuthor);
       q.work = p.Number("work", 1, kMaxWork);
       q.citation = p.Text("citation");
@@ -329,7 +341,7 @@ class Server {
     });
     Ask("/api/text", {"author", "work", "citation", "offset", "lines"}, [](const Params& p) {
       Question q;
-    q.ask = Ask::Text;
+      q.ask = Ask::Text;
       q.author = p.Number("author", 1, kMaxAuthor);
       q.work = p.Number("work", 1, kMaxWork);
       q.citation = p.Has("citation") ? p.Text("citation") : "";
@@ -339,7 +351,7 @@ class Server {
     });
     Ask("/api/canon", {"author", "work"}, [](const Params& p) {
       Question q;
-    q.ask = Ask::Canon;
+      q.ask = Ask::Canon;
       q.author = p.Number("author", 1, kMaxAuthor);
       q.work = p.Optional("work", 0, kMaxWork).value_or(0);
       return q;
@@ -351,22 +363,25 @@ class Server {
     });
     Handle("/api/matches", {"pattern", "author", "work", "context", "diacritics"}, false,
            [this](const Params& p) { return StartWalk(p); });
-    Handle("/api/matches/more", {"walk", "from"}, false, [this](const Params& p) { return More(p); });
+    Handle("/api/matches/more", {"walk", "from"}, false,
+           [this](const Params& p) { return More(p); });
     Handle("/api/matches/stop", {"walk"}, true, [this](const Params& p) { return Stop(p); });
     http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (!res.body.empty()) return;
       const int status = res.status == 404 ? 404 : res.status;
       Send(res, Error(status, status == 404 ? "no such page" : "the request cannot be answered"));
     });
-    http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-      Send(res, Error(500, "the server failed to answer"));
-    });
+    http_.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+          Send(res, Error(500, "the server failed to answer"));
+        });
   }
 
   using Reader = std::function<Answer(const Params&)>;
 
   // A route: its parameters read and checked, the answer sent.
-  void Handle(const char* path, std::initializer_list<const char*> known, bool post, Reader reader) {
+  void Handle(const char* path, std::initializer_list<const char*> known, bool post,
+              Reader reader) {
     const std::set<std::string> names(known.begin(), known.end());
     auto handler = [names, reader](const httplib::Request& req, httplib::Response& res) {
       try {
@@ -384,7 +399,8 @@ class Server {
   }
 
   // A question for the engine thread.
-  void Ask(const char* path, std::initializer_list<const char*> known, std::function<Question(const Params&)> read) {
+  void Ask(const char* path, std::initializer_list<const char*> known,
+           std::function<Question(const Params&)> read) {
     Handle(path, known, false, [this, read](const Params& p) {
       const Question q = read(p);
       return engine_.Run<Answer>([this, q] { return room_.Ask(q); });
@@ -425,7 +441,8 @@ class Server {
       walk->grown.notify_all();
     });
     std::unique_lock lock(walk->mutex);
-    walk->grown.wait_for(lock, kFirstPageWait, [&] { return walk->done || walk->rows.size() >= kPageRows; });
+    walk->grown.wait_for(lock, kFirstPageWait,
+                         [&] { return walk->done || walk->rows.size() >= kPageRows; });
     if (walk->done && walk->closing.status != 200) return walk->closing;
     return {200, WalkPage(*walk, 0)};
   }
@@ -513,7 +530,8 @@ int WebMain(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
   const ParsedOptions parsed = ParseServerArguments(args);
   if (!parsed.error.empty()) {
-    std::fprintf(plat::standardError(), "pelmar-web: %s (pelmar-web --help)\n", parsed.error.c_str());
+    std::fprintf(plat::standardError(), "pelmar-web: %s (pelmar-web --help)\n",
+                 parsed.error.c_str());
     return 2;
   }
   if (parsed.options.help) {

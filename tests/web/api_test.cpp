@@ -3,7 +3,6 @@
 // Host check, and a damaged corpus answered 500 with the server still up.
 #include <gtest/gtest.h>
 #include <httplib.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -113,21 +112,25 @@ class WebApi : public testing::Test {
 std::unique_ptr<RunningServer> WebApi::server;
 
 TEST_F(WebApi, SaysWhereItServes) {
-  EXPECT_EQ(server->line(), "Serving the corpus at http://127.0.0.1:" + std::to_string(server->port()) + "/");
+  EXPECT_EQ(server->line(),
+            "Serving the corpus at http://127.0.0.1:" + std::to_string(server->port()) + "/");
 }
 
 TEST_F(WebApi, EachEndpointOnTheSampleCorpus) {
   auto words = server->Get("/api/words?pattern=mh%3Dnin");
   ASSERT_EQ(words.status, 200);
-  EXPECT_EQ(words.body["words"], json::parse(R"([{"word":"μῆνιν","word_beta":"MH=NIN","frequency":2}])"));
+  EXPECT_EQ(words.body["words"],
+            json::parse(R"([{"word":"μῆνιν","word_beta":"MH=NIN","frequency":2}])"));
   EXPECT_EQ(words.type, "application/json; charset=utf-8");
 
   auto works = server->Get("/api/works?pattern=QEA");
   ASSERT_EQ(works.status, 200);
   EXPECT_EQ(works.body["total"], 14);
   ASSERT_EQ(works.body["works"].size(), 3u);
-  EXPECT_EQ(works.body["works"][2],
-            json::parse(R"({"author":20,"work":2,"count":1,"author_name":"Hesiodus","title":"Opera et Dies"})"));
+  EXPECT_EQ(
+      works.body["works"][2],
+      json::parse(
+          R"({"author":20,"work":2,"count":1,"author_name":"Hesiodus","title":"Opera et Dies"})"));
   EXPECT_EQ(works.body["notices"], json::parse(R"(["Total = 14"])"));
 
   auto authors = server->Get("/api/authors?prefix=h");
@@ -136,12 +139,16 @@ TEST_F(WebApi, EachEndpointOnTheSampleCorpus) {
 
   auto titles = server->Get("/api/titles?author=12");
   ASSERT_EQ(titles.status, 200);
-  EXPECT_EQ(titles.body["titles"], json::parse(R"([{"work":1,"block":0,"title":"Ilias"},{"work":2,"block":4,"title":"Odyssea"}])"));
+  EXPECT_EQ(
+      titles.body["titles"],
+      json::parse(
+          R"([{"work":1,"block":0,"title":"Ilias"},{"work":2,"block":4,"title":"Odyssea"}])"));
 
   auto go = server->Get("/api/goto?author=59&work=2&citation=17a.1");
   ASSERT_EQ(go.status, 200);
   EXPECT_EQ(go.body["citation"], "...17a.1");
-  EXPECT_EQ(go.body["text_beta"], "*(/OTI ME\\N U(MEI=S, W)= A)/NDRES *)AQHNAI=OI, PEPO/NQATE U(PO\\ TW=N E)MW=N");
+  EXPECT_EQ(go.body["text_beta"],
+            "*(/OTI ME\\N U(MEI=S, W)= A)/NDRES *)AQHNAI=OI, PEPO/NQATE U(PO\\ TW=N E)MW=N");
 
   auto canon = server->Get("/api/canon?author=12&work=1");
   ASSERT_EQ(canon.status, 200);
@@ -157,7 +164,8 @@ TEST_F(WebApi, TheTextOfAWorkAroundACitation) {
   ASSERT_EQ(text.status, 200);
   std::vector<std::string> cits;
   for (const auto& l : text.body["lines"]) cits.push_back(l["citation"]);
-  EXPECT_EQ(cits, (std::vector<std::string>{"...1.73", "...1.74", "...1.75", "...1.76", "...1.77"}));
+  EXPECT_EQ(cits,
+            (std::vector<std::string>{"...1.73", "...1.74", "...1.75", "...1.76", "...1.77"}));
   EXPECT_EQ(text.body["lines"][2]["text"], "μῆνιν Ἀπόλλωνος ἑκατηβελέταο ἄνακτος·");
   EXPECT_FALSE(text.body["at_start"]);
   // Moved back past the work's first line, the window starts there.
@@ -186,7 +194,8 @@ TEST_F(WebApi, TheMatchesPageByPage) {
   json page = first.body;
   // A page holds at most 100 rows: a walk can be done before they are all read.
   while (!page["done"].get<bool>() || rows.size() < page["count"].get<std::size_t>()) {
-    auto more = server->Get("/api/matches/more?walk=" + std::to_string(walk) + "&from=" + std::to_string(rows.size()));
+    auto more = server->Get("/api/matches/more?walk=" + std::to_string(walk) +
+                            "&from=" + std::to_string(rows.size()));
     ASSERT_EQ(more.status, 200);
     page = more.body;
     ASSERT_EQ(page["from"], rows.size());
@@ -198,7 +207,8 @@ TEST_F(WebApi, TheMatchesPageByPage) {
   // Each row carries its line with the match marked (with the marks that
   // follow it) and its context.
   const json& row = rows.front();
-  EXPECT_EQ(row["runs"][0], json::parse(R"({"beta":"KAI\\","mark":true,"text":"καὶ"})")) << row.dump();
+  EXPECT_EQ(row["runs"][0], json::parse(R"({"beta":"KAI\\","mark":true,"text":"καὶ"})"))
+      << row.dump();
   EXPECT_EQ(row["after"].size(), 1u);
   // A finished walk can still be asked to stop; an old one is gone.
   EXPECT_EQ(server->Post("/api/matches/stop?walk=" + std::to_string(walk)).status, 200);
@@ -222,7 +232,8 @@ TEST_F(WebApi, BadInputIs400AndNothingOfThatIs404) {
       {"/api/words?pattern=A&file=/etc/passwd", 400, "unknown parameter: file"},
       {"/api/words?pattern=A&pattern=B", 400, "parameter given twice: pattern"},
       {"/api/words?pattern=A%0AB", 400, "pattern holds a control character"},
-      {"/api/words?pattern=%CE%BC", 400, "Greek letters cannot be read yet: type the pattern in Beta Code"},
+      {"/api/words?pattern=%CE%BC", 400,
+       "Greek letters cannot be read yet: type the pattern in Beta Code"},
       {"/api/titles?author=Homer", 400, "author must be a number from 1 to 9999"},
       {"/api/titles?author=10000", 400, "author must be a number from 1 to 9999"},
       {"/api/text?author=12&work=1&lines=201", 400, "lines must be a number from 1 to 200"},
@@ -260,14 +271,16 @@ TEST_F(WebApi, ThePageFromMemory) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_FALSE(res->body.empty());
-    EXPECT_NE(res->get_header_value("Content-Security-Policy").find("default-src 'self'"), std::string::npos);
+    EXPECT_NE(res->get_header_value("Content-Security-Policy").find("default-src 'self'"),
+              std::string::npos);
   }
 }
 
 // A text file cut short: the engine's fatal read error is answered 500 with
 // its line, and the server, the engine brought up anew, answers on.
 TEST(WebApiDamaged, ACorpusFaultIs500AndTheServerGoesOn) {
-  const fs::path dir = fs::temp_directory_path() / ("pelmar_web_damaged_" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("pelmar_web_damaged_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::copy(kSampleCorpus, dir);
   fs::resize_file(dir / "TLG0012.TXT", 100);
