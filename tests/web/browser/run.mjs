@@ -101,12 +101,31 @@ try {
     assert.match(lines[1], /^1\.1\t12\t1\tHomerus\tIlias\t\tμῆνιν\t/);
   });
 
+  await check('export-text', async () => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export-text')]);
+    const file = join(shots, 'concordance.txt');
+    await download.saveAs(file);
+    const text = readFileSync(file, 'utf8');
+    assert.match(text, /^Homerus, Ilias 1\.1\n  > μῆνιν ἄειδε θεὰ Πηληϊάδεω Ἀχιλῆος\n/);
+  });
+
   await check('reading-iliad-1.1', async () => {
     await page.click('#kwic tbody tr[data-index="0"] td.cit');
     await page.waitForSelector('#text tr.current');
     assert.equal(await page.locator('#text tr.current td.margin').textContent(), '1.1');
     assert.match(await page.locator('#text tr.current').textContent(), /μῆνιν ἄειδε θεὰ/);
     assert.match(await page.locator('#read-title').textContent(), /Homerus, Ilias/);
+  });
+
+  await check('next-and-previous-match-and-canon', async () => {
+    await page.locator('body').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('F6');
+    await page.waitForFunction(() => document.querySelector('#text tr.current td.margin')?.textContent === '1.75');
+    await page.keyboard.press('Shift+F6');
+    await page.waitForFunction(() => document.querySelector('#text tr.current td.margin')?.textContent === '1.1');
+    await page.click('#canon-btn');
+    await page.waitForSelector('#canon:not([hidden])');
+    assert.match(await page.locator('#canon').textContent(), /Homerus Epicus[\s\S]*Ilias/);
   });
 
   await check('page-down', async () => {
@@ -142,6 +161,15 @@ try {
     await page.waitForFunction(() => /14 in 3 works/.test(document.getElementById('works-total').textContent));
     const groups = page.locator('#works .author-group > strong');
     assert.deepEqual(await groups.allTextContents(), ['Homerus', 'Hesiodus']);
+  });
+
+  await check('authors-and-titles', async () => {
+    await page.fill('#author-prefix', 'Hom');
+    await page.keyboard.press('F3');
+    await page.locator('#authors li', { hasText: 'Homerus (12)' }).click();
+    await page.locator('#titles li', { hasText: 'Odyssea' }).click();
+    await page.waitForFunction(() => /Odyssea/.test(document.getElementById('read-title').textContent));
+    assert.match(await page.locator('#text tr').first().textContent(), /^1\.1ἄνδρα μοι ἔννεπε/);
   });
 
   await check('help-panel', async () => {
