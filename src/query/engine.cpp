@@ -154,14 +154,16 @@ void StartEngine(const EngineSetup& setup, NoticeSink notices, plat::BreakHandle
   cfg.printer_port_id = -1;
   std::strncpy(cfg.def_printer_type.data(), "NONE", cfg.def_printer_type.size() - 1);
   InitializeCorpus(cfg);
-  if (setup.context) {
-    EntrySetValue(context_entry, std::to_string(*setup.context).c_str());
-    SetNewContext();
-  }
+  if (setup.context) SetContext(*setup.context);
   SetIncludeDiacritics(setup.include_diacritics);
 }
 
 void SetWholeListAnswer(bool yes) { answer_yes = yes; }
+
+void SetContext(int lines) {
+  EntrySetValue(context_entry, std::to_string(lines).c_str());
+  SetNewContext();
+}
 
 void SetIncludeDiacritics(bool include) {
   if (include == include_diacritics) return;

@@ -42,6 +42,9 @@ void StartEngine(const EngineSetup& setup, NoticeSink notices, plat::BreakHandle
 
 // The answer to the question "Do you REALLY want to search the whole list".
 void SetWholeListAnswer(bool yes);
+// The Context entry's value, as typed there and set (1 at start): how near
+// the patterns of & must stand, and the lines around a line.
+void SetContext(int lines);
 // Switches the Find menu's diacriticals mode to the one asked for.
 void SetIncludeDiacritics(bool include);
 bool IncludeDiacritics();

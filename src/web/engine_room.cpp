@@ -140,6 +140,7 @@ Answer EngineRoom::AskEngine(const Question& q) {
       break;
     }
     case Ask::Works: {
+      query::SetContext(q.context);
       const query::WorksFound found = query::FindWorks(q.pattern);
       nlohmann::json works = nlohmann::json::array();
       for (const auto& w : found.works) {
@@ -226,6 +227,7 @@ Answer EngineRoom::Walk(const Question& q, const std::function<bool(nlohmann::js
   return Guarded([&]() -> Answer {
     query::SetWholeListAnswer(q.whole_list);
     query::SetIncludeDiacritics(q.include_diacritics);
+    query::SetContext(q.context);
     const query::WalkEnd end =
         query::WalkMatches(q.pattern, q.author, q.work, [&](const query::MatchRow& m) {
           const query::AroundLines around = query::LinesAround(q.context, q.context);

@@ -20,7 +20,8 @@ struct Question {
   std::string citation;  // dotted, levels below the work
   int offset = 0;        // text: lines to move from the citation before reading
   int lines = 0;         // text: lines to read
-  int context = 0;       // matches: lines before and after each match
+  int context = 1;       // works, matches: the Context entry's value (the lines
+                         // shown before and after each match too)
   bool include_diacritics = false;
   bool whole_list = false;  // the answer to the whole-list question
 };

@@ -193,6 +193,9 @@ class Params {
 
 constexpr int kMaxAuthor = 9999;
 constexpr int kMaxWork = 999;
+// The Context entry's largest value the page may ask for: the lines of each
+// match's context come back with it.
+constexpr int kMaxContext = 10;
 
 void Send(httplib::Response& res, const Answer& a) {
   res.status = a.status;
@@ -312,11 +315,12 @@ class Server {
       q.whole_list = p.Switch("whole_list");
       return q;
     });
-    Ask("/api/works", {"pattern", "diacritics"}, [](const Params& p) {
+    Ask("/api/works", {"pattern", "diacritics", "context"}, [](const Params& p) {
       Question q;
       q.ask = Ask::Works;
       q.pattern = p.Pattern();
       q.include_diacritics = p.Switch("diacritics");
+      q.context = p.Optional("context", 1, kMaxContext).value_or(1);
       return q;
     });
     Ask("/api/authors", {"prefix"}, [](const Params& p) {
@@ -414,7 +418,7 @@ class Server {
     q.author = p.Optional("author", 1, kMaxAuthor);
     q.work = p.Optional("work", 1, kMaxWork);
     if (q.work && !q.author) throw BadInput{"work needs author"};
-    q.context = p.Optional("context", 0, 10).value_or(0);
+    q.context = p.Optional("context", 1, kMaxContext).value_or(1);
     q.include_diacritics = p.Switch("diacritics");
     auto walk = std::make_shared<WalkRows>();
     {

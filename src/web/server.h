@@ -3,10 +3,12 @@
 //
 // The API (GET, answers in JSON; Greek as Unicode NFC and as Beta Code):
 //   /api/words?pattern=P[&diacritics=1][&whole_list=1]
-//   /api/works?pattern=P[&diacritics=1]
+//   /api/works?pattern=P[&diacritics=1][&context=N]
 //   /api/authors?prefix=NAME
 //   /api/titles?author=N
 //   /api/matches?pattern=P[&author=N[&work=N]][&context=N][&diacritics=1]
+//       (context: the Context entry, 1 to 10, 1 without; each match comes
+//       with that many lines before and after it)
 //       the first page of the walk at once, with its id ("walk"), the count
 //       so far and whether it is done; then
 //   /api/matches/more?walk=ID&from=K  the rows from K on, as they come;

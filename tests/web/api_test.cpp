@@ -218,6 +218,29 @@ TEST_F(WebApi, TheMatchesPageByPage) {
   EXPECT_EQ(server->Get("/api/matches/more?walk=" + std::to_string(walk) + "&from=0").status, 404);
 }
 
+// The Context entry as the query tool's --context sets it: how near the
+// patterns of & must stand (pelmar-query --context 3 matches 'KAI & DE'
+// finds 149, without 36), and the lines around each match.
+TEST_F(WebApi, TheContextIsTheContextEntry) {
+  for (const auto& [context, count] : {std::pair{3, 149}, std::pair{1, 36}}) {
+    SCOPED_TRACE(context);
+    const std::string ask =
+        "/api/matches?pattern=KAI%20%26%20DE&context=" + std::to_string(context);
+    auto page = server->Get(ask);
+    ASSERT_EQ(page.status, 200);
+    const int walk = page.body["walk"];
+    std::size_t rows = page.body["matches"].size();
+    EXPECT_EQ(page.body["matches"][1]["before"].size(), static_cast<std::size_t>(context));
+    while (!page.body["done"].get<bool>() || rows < page.body["count"].get<std::size_t>()) {
+      page = server->Get("/api/matches/more?walk=" + std::to_string(walk) +
+                         "&from=" + std::to_string(rows));
+      ASSERT_EQ(page.status, 200);
+      rows += page.body["matches"].size();
+    }
+    EXPECT_EQ(rows, static_cast<std::size_t>(count));
+  }
+}
+
 TEST_F(WebApi, BadInputIs400AndNothingOfThatIs404) {
   struct Case {
     std::string path;
@@ -238,6 +261,7 @@ TEST_F(WebApi, BadInputIs400AndNothingOfThatIs404) {
       {"/api/titles?author=10000", 400, "author must be a number from 1 to 9999"},
       {"/api/text?author=12&work=1&lines=201", 400, "lines must be a number from 1 to 200"},
       {"/api/matches?pattern=A&work=1", 400, "work needs author"},
+      {"/api/matches?pattern=A&context=0", 400, "context must be a number from 1 to 10"},
       {"/api/titles?author=13", 404, "no author 13 in the corpus"},
       {"/api/goto?author=12&work=7&citation=1.1", 404, "no work 7 of author 12"},
       {"/api/goto?author=12&work=1&citation=99.1", 404, "citation 99.1 not found"},

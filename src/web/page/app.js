@@ -25,7 +25,7 @@ function message(text, error = false) { $('message').textContent = text || ''; $
 function notices(body) { if (body && body.notices && body.notices.length) message(body.notices.join(' · ')); }
 function failed(r) { message(r.body.message || `error ${r.status}`, true); }
 function pattern() { return $('pattern').value.trim(); }
-function options() { return { pattern: pattern(), diacritics: $('diacritics').checked ? 1 : 0 }; }
+function options() { return { pattern: pattern(), diacritics: $('diacritics').checked ? 1 : 0, context: $('context').value }; }
 function titleOf(r) { return state.titles.get(`${r.author}.${r.work}`) || `work ${r.work}`; }
 
 // ---- The address.
@@ -76,7 +76,8 @@ async function showGreek() {
 
 async function words() {
   if (!pattern()) return message('Type a pattern first');
-  const r = await ask('words', options());
+  const { context, ...wordOptions } = options();
+  const r = await ask('words', wordOptions);
   if (!r.ok) return failed(r);
   notices(r.body);
   const list = $('words');
@@ -152,7 +153,7 @@ async function concordance(show) {
   state.matchIndex = -1;
   renderKwic();
   if (!(await works())) return;
-  const r = await ask('matches', { ...options(), context: $('context').value });
+  const r = await ask('matches', options());
   if (!r.ok) return failed(r);
   const walk = r.body.walk;
   state.walk = walk;
