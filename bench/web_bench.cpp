@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   }
   const int author = found.works[0].author, work = found.works[0].work;
   std::string cit;
-  query::WalkMatches(rare, author, work, [&](const query::MatchRow& m) {
+  query::WalkMatches(rare, {author, work}, [&](const query::MatchRow& m) {
     cit = m.citation.substr(m.citation.find_first_not_of('.'));
     return false;
   });
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
       {"matches " + common + ", first page",
        [&] {
          int n = 0;
-         query::WalkMatches(common, std::nullopt, std::nullopt, [&](const query::MatchRow&) {
+         query::WalkMatches(common, {}, [&](const query::MatchRow&) {
            query::LinesAround(1, 1);
            query::MatchesOnCurrentLine();
            return ++n < 100;

@@ -22,7 +22,8 @@
 namespace {
 
 // The executor's stop on a corrupt program ends the process through the
-// shell with exit code 1; nothing a pattern does may lead there.
+// shell with exit code 1; nothing a pattern does may lead there (its stop
+// on a search past its bound of work is another matter).
 void CheckMatch(const std::uint8_t* hit, const std::vector<std::uint8_t>& text) {
   if (hit == nullptr) return;
   const std::uint8_t* const begin = text.data();
@@ -75,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckMatch(StrSrch(pat, text.data(), text_len, CurrentIgnoreSet()), text);
   });
-  if (code != -1) std::abort();
+  // The executor's stop on a search past its bound of work is its answer
+  // to a pattern too costly for its text; any other stop is a fault.
+  if (code != -1 && !re_work_exceeded) std::abort();
+  re_work_exceeded = false;
   return 0;
 }

@@ -3,7 +3,7 @@
 # other scripts; as root it runs apt-get, otherwise it prints the line to run.
 PELMAR_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev
                  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool libicu-dev
-                 libcpp-httplib-dev nlohmann-json3-dev)
+                 libcairo2-dev poppler-utils libcpp-httplib-dev nlohmann-json3-dev)
 # The fuzz targets (scripts/fuzz, whose own test is part of the tests):
 # clang, its libFuzzer and sanitizer runtimes (not a dependency of clang in
 # Debian), and python3 for the seed corpora.

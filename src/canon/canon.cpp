@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "citation/citation.h"
 #include "citation/citlow.h"
@@ -233,13 +234,19 @@ int CanBibToDisk(const char* filename) {
   if (file == nullptr) {
     return 0;
   }
-  file->write("\n\n******************************\n\n");
-  file->write("  TLG Canon:  Bibliography Format\n");
-  file->write("\n******************************\n");
-  for (const char* entry : canbib_biblio) {
-    if (entry != nullptr) {
-      file->printf("\n%s", entry);
+  // The entry goes out in one write, and ends with a line end, so that a
+  // citation saved after it starts on a line of its own. A write that fails
+  // is taken back whole.
+  std::string entry =
+      "\n\n******************************\n\n"
+      "  TLG Canon:  Bibliography Format\n"
+      "\n******************************\n";
+  for (const char* line : canbib_biblio) {
+    if (line != nullptr) {
+      entry += '\n';
+      entry += line;
     }
   }
-  return 1;
+  entry += '\n';
+  return file->appendWhole(entry) ? 1 : 0;
 }

@@ -46,8 +46,9 @@ void CanBibInit();
 // Frees the table's lines and sets every entry to null.
 void CanBibFree();
 // Appends a header and the table's lines to a text file ("\n" before every
-// line, none after the last). 1 on success, 0 when the file cannot be
-// opened. The table is kept.
+// line and one after the last), in one write. 1 on success; 0 when the file
+// cannot be opened or written (a failed write leaves the file as it was;
+// plat::dos::lastError says why). The table is kept.
 int CanBibToDisk(const char* filename);
 
 // The steps of a lookup; they work inside CanBibGetBiblio only, which

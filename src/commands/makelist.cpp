@@ -22,9 +22,12 @@ namespace {
 constexpr int kLineTooManyWorks = 73;
 constexpr int kLineZeroLength = 77;
 
+// A copy of at most `chars` characters of text; the rest of the new block is
+// zero, so the copy is always ended.
 char* NewName(const char* text, std::size_t chars) {
   auto* name = static_cast<char*>(TLGmalloc(chars + 1));
-  std::strncpy(name, text, chars);
+  const char* end = std::find(text, text + chars, '\0');
+  std::copy(text, end, name);
   return name;
 }
 
@@ -62,11 +65,16 @@ std::uint16_t GetWorks(plat::dos::File* idt, std::span<char*> wn, std::span<std:
   std::uint8_t* table = CitationLoadFromIdt(idt);
   if (table == nullptr) return 0;
   const std::uint8_t* const end = table + TableBytes(idt);
+  std::uint16_t last_block = 0;
   const std::size_t room = std::min(wn.size() - 1, std::min(wl.size(), wnum.size()));
   ScratchCit scratch;
   citation_t* cit = scratch.get();
   std::size_t count = 0;
-  const std::uint8_t* entry = FindNextTypeCodeinBuf(table, kRecNewWork);
+  const std::uint8_t* entry = end > table ? FindNextTypeCodeinBuf(table, kRecNewWork) : nullptr;
+  // An author's table describes at least one work: a table of no bytes, or
+  // of bytes that hold no work, would list none, and every match of the
+  // author's text would be passed over without a word.
+  if (entry == nullptr || entry >= end) FatalError(206, "makelist", __LINE__);
   // A well-formed table follows a work by the next work, the next author or
   // its end; anything else there ends the walk too.
   while (entry != nullptr && entry < end && *entry == kRecNewWork) {
@@ -75,13 +83,29 @@ std::uint16_t GetWorks(plat::dos::File* idt, std::span<char*> wn, std::span<std:
     std::uint16_t block = 0;
     const std::uint8_t* after = DecodeNewAuthWork(entry, &length, &block, cit);
     if (length == 0) FatalError(211, "makelist", kLineZeroLength);
+    // The record's length leads to the next record: past the record's own
+    // header, not past the table, and onto a work, an author or the end.
+    // A length that leads anywhere else would drop the works after it.
+    if (length < after - entry || length > end - entry ||
+        (length < end - entry && entry[length] != kRecNewWork && entry[length] != kRecNewAuthor &&
+         entry[length] != kRecEnd)) {
+      FatalError(213, "makelist", __LINE__);
+    }
+    // Works follow one another in the text: a start block before the last
+    // work's, or one that the block lists cannot hold (they are signed
+    // 16-bit, -1 meaning the end of the text), would give a work, and the
+    // one before it, which ends where it starts, no text to search. A block
+    // past the end of the text is the short read of the text when the work
+    // is opened.
+    if (block > 0x7FFF || block < last_block) FatalError(214, "makelist", __LINE__);
+    last_block = block;
     const std::uint8_t* desc = FindNextTypeCodeinBuf(after, kRecAuthWorkDesc);
     if (desc != nullptr) DecodeAuthWorkDesc(desc, cit);
     wn[count] = NewName((*cit)[kLevelB].level_desc, kWorkTitleChars);
     wl[count] = static_cast<std::int16_t>(block);
     wnum[count] = static_cast<std::int16_t>(std::strtol((*cit)[kLevelB].level_val, nullptr, 10));
     ++count;
-    if (length >= end - entry) break;
+    if (length == end - entry) break;
     entry += length;
   }
   wn[count] = nullptr;

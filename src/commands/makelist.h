@@ -29,7 +29,10 @@ std::uint16_t createAuthorNameList(std::span<char*> Authors);
 // the block where the work's text starts into wl and the work's number
 // into wnum, then a null pointer after the last title. Answers the number
 // of works; 0 (and an empty list) when there is no ID table. wn holds one
-// place more than wl and wnum.
+// place more than wl and wnum. A table that would lose works is fatal: one
+// without any work record (206), a work record whose length does not lead
+// to the next record inside the table (213), a start block before the
+// previous work's or above 0x7FFF (214).
 std::uint16_t GetWorks(plat::dos::File* idt, std::span<char*> wn, std::span<std::int16_t> wl,
                        std::span<std::int16_t> wnum);
 

@@ -1,7 +1,9 @@
 // The output commands.
 #include "commands/output.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "canon/canon.h"
 #include "commands/callback.h"
@@ -36,14 +38,48 @@ constexpr const char* kOffline = "Printer Offline -- Unable to print";
 constexpr const char* kNoSearch = "     No search performed yet     ";
 constexpr const char* kEscapeToStop = "Press <Escape> to Stop";
 
-// The passage around the open work's current line, in Greek.
-void PrintPassage() {
+// The passage around the open work's current line, in Greek. False once
+// the printer output took a byte no more: the walk stops there.
+bool PrintPassage() {
   InitializePrinter(greek);
-  PrintContext(Work.linestart.data(), static_cast<std::int16_t>(Work.line_max),
-               static_cast<std::int16_t>(Work.line_index), static_cast<std::int16_t>(Work.context));
+  // The passage is cut at the work's first and last lines in the window: the
+  // line table is handed over from the work's first line on.
+  const int first = std::clamp(Work.line_min, 0, std::max(Work.line_index, 0));
+  PrintContext(Work.linestart.data() + first, static_cast<std::int16_t>(Work.line_max - first),
+               static_cast<std::int16_t>(Work.line_index - first),
+               static_cast<std::int16_t>(Work.context));
+  return !plat::printer::writeFailed();
 }
 
-void SaveMatch() { SaveCurrentCit(); }
+// Lets go of the printer and tells what went wrong with the printing, if
+// anything: a printer that took no byte is offline, as before printing; a
+// command that failed or never ended is named with what it did.
+void ReleasePrinter() {
+  const plat::printer::Outcome outcome = plat::printer::release();
+  switch (outcome.fault) {
+    case plat::printer::Fault::None:
+      return;
+    case plat::printer::Fault::Offline:
+      ShowNotice(kOffline, 2);
+      return;
+    case plat::printer::Fault::Command:
+    case plat::printer::Fault::Pages: {
+      const std::string notice = "  Unable to print: " + outcome.reason + "  ";
+      ShowNotice(notice.c_str(), 2);
+      return;
+    }
+  }
+}
+
+// A save that failed stops the walk; its notice comes once the walk's
+// notice is down.
+bool save_failed = false;
+
+bool SaveMatch() {
+  if (SaveCurrentCit() >= 0) return true;
+  save_failed = true;
+  return false;
+}
 
 // Print All and Save All walk the author/work list from its first entry: it
 // must still be there, with the work lists the walk rebuilds from it.
@@ -54,17 +90,15 @@ bool MatchesToWalk() {
 }
 
 // After a walk the Author and Work entries and the text window show the
-// match the walk stands on, as F6 shows a match; a walk that reached the
-// list's end without a match leaves the window as it was.
-void ShowWhereTheWalkStands() {
-  if (WorkIsOpen() != 0 && work_is_open != 0) {
+// same match, as F6 shows a match: the one an Escape stopped the walk at,
+// or, when the walk ran to the list's end, the last match put out (from),
+// its match highlighted. A walk that found no match empties the window.
+void ShowWhereTheWalkStands(std::uint16_t found, const WalkPlace& from) {
+  if (found == 1 && WorkIsOpen() != 0 && work_is_open != 0) {
     ShowMatch(1);
     return;
   }
-  EntrySetValue(author_entry, CurrentAuthorName());
-  EntrySetValue(work_entry, work_index >= 0 && work_index < num_f_works
-                                ? filter_wlist[static_cast<std::size_t>(work_index)]
-                                : "");
+  ShowWalkEnd(from);
 }
 
 void RaiseWalkNotice(const char* notice) {
@@ -79,8 +113,12 @@ void PrintCanonInformation() {
   }
   InitializePrinter(latin);
   const int printed = PrintCanon();
-  plat::printer::release();
-  if (printed == 0) ShowNotice("   Error Printing Cannon  ", 2);
+  if (printed == 0) {
+    plat::printer::release();
+    ShowNotice("   Error Printing Cannon  ", 2);
+    return;
+  }
+  ReleasePrinter();
 }
 
 }  // namespace
@@ -113,13 +151,15 @@ std::uint16_t RewindToFirstMatch() {
   return WalkToNextMatch();
 }
 
-int WalkMatches(std::uint16_t found, void (*put_out)(), const char* notice) {
+int WalkMatches(std::uint16_t found, bool (*put_out)(), const char* notice) {
   RaiseWalkNotice(notice);
   int put = 0;
+  WalkPlace last_put{};
   while (found == 1) {
     if (CheckForEscape() == 1) break;
-    put_out();
+    if (!put_out()) break;
     ++put;
+    last_put = CurrentWalkPlace();
     const std::int16_t author = auth_index;
     found = GoToNextMatchCitation();
     // Crossing into the next author shows the work lists' notice in place
@@ -127,7 +167,7 @@ int WalkMatches(std::uint16_t found, void (*put_out)(), const char* notice) {
     if (auth_index != author) RaiseWalkNotice(notice);
   }
   noticeDown();
-  ShowWhereTheWalkStands();
+  ShowWhereTheWalkStands(found, last_put);
   return put;
 }
 
@@ -168,8 +208,8 @@ void PrintThisCit() {
   }
   makeNotice("     Printing current citation     ", 2, 0);
   PrintPassage();
-  plat::printer::release();
   noticeDown();
+  ReleasePrinter();
 }
 
 void PrintAllCits() {
@@ -177,16 +217,18 @@ void PrintAllCits() {
   const std::uint16_t found = RewindToFirstMatch();
   if (PrinterReady() == 0) {
     ShowNotice(kOffline, 2);
-    ShowWhereTheWalkStands();
+    ShowWhereTheWalkStands(found, WalkPlace{});
     return;
   }
   WalkMatches(found, PrintPassage, "     Printing ALL Citations     ");
-  plat::printer::release();
+  ReleasePrinter();
 }
 
 void SaveAllCits() {
   if (!MatchesToWalk()) return;
+  save_failed = false;
   WalkMatches(RewindToFirstMatch(), SaveMatch, "     Saving ALL Citations     ");
+  if (save_failed) ShowNotice(SaveFailure(), 2);
 }
 
 void SaveTextTrigger() {
@@ -199,7 +241,7 @@ void SaveTextTrigger() {
   SetSaveFile(name.data());
   switch (save_mode) {
     case kSaveCurrent:
-      SaveCurrentCit();
+      SaveCitationKey();
       break;
     case kSaveAll:
       SaveAllCits();
@@ -209,9 +251,12 @@ void SaveTextTrigger() {
       // opened may have taken out of the author/work list.
       // The file is started first if this is its first save, so that the
       // next citation saved does not empty it.
-      PrepareSaveFile();
+      if (!PrepareSaveFile()) {
+        ShowNotice(SaveFailure(), 2);
+        break;
+      }
       CanBibGetBiblio(Work.author_num, Work.work_num);
-      CanBibToDisk(name.data());
+      if (CanBibToDisk(name.data()) == 0) ShowNotice(SaveFailureNotice(name.data()).c_str(), 2);
       CanBibFree();
       break;
     default:
@@ -220,4 +265,6 @@ void SaveTextTrigger() {
   save_mode = kSaveCurrent;
 }
 
-void SaveCitationKey() { SaveCurrentCit(); }
+void SaveCitationKey() {
+  if (SaveCurrentCit() < 0) ShowNotice(SaveFailure(), 2);
+}

@@ -28,7 +28,8 @@ void SaveTextTrigger();
 // save_mode 4: saves every match, as PrintAllCits prints them.
 void SaveAllCits();
 // F9: appends the current citation to the current save file at once. Before
-// any text was loaded nothing is written.
+// any text was loaded nothing is written. A save that fails shows a notice
+// naming the file and the reason.
 void SaveCitationKey();
 
 // The walk over every match, shared by PrintAllCits and SaveAllCits.
@@ -39,10 +40,11 @@ void SaveCitationKey();
 std::uint16_t RewindToFirstMatch();
 // With `notice` up (three lines, the last "Press <Escape> to Stop"), and
 // while `found` is 1: tests for Escape and stops if it was pressed, puts
-// the current match out and steps to the next match. Answers the number of
+// the current match out (stopping when `put_out` answers false: the save or
+// the print failed) and steps to the next match. Answers the number of
 // matches put out. Afterwards the Author and Work entries and the text
 // window show the match the walk stands on.
-int WalkMatches(std::uint16_t found, void (*put_out)(), const char* notice);
+int WalkMatches(std::uint16_t found, bool (*put_out)(), const char* notice);
 
 // Start-up's printer set-up: selects the Epson FX driver (which reads the
 // font file) and, when the printer on the configured port answers,

@@ -170,14 +170,14 @@ void FindApproxAuthors() {
   EntryMakeList(author_entry);
 }
 
-void FindAllMatchesInText() {
-  if (!CorpusReady()) return;
+std::uint16_t SelectAllText() {
+  if (!CorpusReady()) return 0;
   FreeAll();
   const Pattern pattern = ReadPattern();
   Debug("FindAllMatchesInText: match_pattern %s", pattern.data());
   if (Parse(pattern.data()) == 0) {
     ShowNotice("     Pattern is incorrect     ", 2);
-    return;
+    return 0;
   }
   CreateFullAWList();
   word_is_set = 1;
@@ -185,17 +185,24 @@ void FindAllMatchesInText() {
   authorsForWord();
   if (SetAWIndex(0) == 0) {
     ShowNotice("     No matches found    ", 2);
-    return;
+    return 0;
   }
   NewAuthor(AWAuthor(static_cast<std::uint16_t>(CurrentAWIndex())));
   WorksForAuthor();
   // The first author may hold none of its listed works; the walk then goes
   // on from its entries.
   work_is_set = 1;
+  return 1;
+}
+
+void FindAllMatchesInText() {
+  if (SelectAllText() == 0) return;
   if (OpenCurrentWork() == 1) {
     ShowMatch(1);
   } else {
-    ShowMatch(WalkToNextMatch());
+    const std::uint16_t found = WalkToNextMatch();
+    if (found == 0) ShowWalkEnd(WalkPlace{});
+    ShowMatch(found);
   }
 }
 

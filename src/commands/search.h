@@ -23,6 +23,11 @@ void FindApproxAuthors();
 // Find item 2: every work of the corpus searched for the pattern, opened at
 // the first work that holds a match.
 void FindAllMatchesInText();
+// Its selection without the walk: the pattern parsed, every work of the
+// corpus made the author/work list and its first author chosen, with the
+// work lists built. 0, after the notice, when the pattern is refused or the
+// corpus holds no work.
+std::uint16_t SelectAllText();
 
 // The pick lists' procedures.
 void SetWord(std::int16_t selection_num, const char* selection);

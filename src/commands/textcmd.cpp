@@ -26,14 +26,9 @@ std::array<char, 50> cit_line{};
 constexpr std::size_t kCitChars = 79;
 constexpr std::size_t kContextChars = 19;
 
-// A work was opened and not drawn: the text window still shows the one
-// before. Its next key refills it first.
-bool text_behind = false;
-
-void ShowText() {
-  text_behind = false;
-  displayText(txtwin);
-}
+// Every command that opens a work or moves its current line shows it here
+// before it ends, so that the window and the entries always agree.
+void ShowText() { displayText(txtwin); }
 
 // The Author and Work entries follow the walk over the list.
 void ShowSelection() {
@@ -107,8 +102,12 @@ void SetNextWork() {
   const std::uint16_t opened = WalkToNextMatch();
   if (CurrentAWIndex() != before) ShowSelection();
   if (opened == 1) {
-    text_behind = true;
+    // The entries name the new work: the window shows it at once.
+    ShowText();
   } else {
+    // A walk that left the open work for works without a match opened none
+    // to show: the window is emptied, as the entries name the list's end.
+    if (CurrentAWIndex() != before) blankText(txtwin);
     ShowNotice("     No more works or authors    ", 2);
   }
 }
@@ -120,8 +119,8 @@ std::uint16_t GoToNextMatchCitation() {
 }
 
 void ShowMatch(std::uint16_t found) {
-  ShowSelection();
   if (found == 1) {
+    ShowSelection();
     ShowText();
     SetNewCit();
   } else {
@@ -140,10 +139,68 @@ void GotoNextMatch() {
   }
   if (work_is_open == 0) {
     // The chosen work was never opened: its first match is the next one.
-    ShowMatch(OpenCurrentWork() == 1 ? 1 : WalkToNextMatch());
+    const std::uint16_t found = OpenCurrentWork() == 1 ? 1 : WalkToNextMatch();
+    if (found == 0) ShowWalkEnd(WalkPlace{});
+    ShowMatch(found);
     return;
   }
-  ShowMatch(GoToNextMatchCitation());
+  const WalkPlace here = CurrentWalkPlace();
+  const std::uint16_t found = GoToNextMatchCitation();
+  if (found == 0) ShowWalkEnd(here);
+  ShowMatch(found);
+}
+
+WalkPlace CurrentWalkPlace() {
+  WalkPlace place;
+  if (work_is_open == 0 || WorkIsOpen() == 0 || WorkListsHeld() == 0) return place;
+  place.valid = true;
+  place.aw_index = CurrentAWIndex();
+  place.author_first = AuthorAWIndex();
+  place.author = auth_index;
+  place.work = work_index;
+  place.at_match = WorkMatchPlace(&place.block, &place.offset);
+  return place;
+}
+
+std::uint16_t ReturnToPlace(const WalkPlace& place) {
+  if (!place.valid || WorkListsHeld() == 0) return 0;
+  const bool other_author = auth_index != place.author;
+  // The author's first entry first, so that the list's author cursor
+  // stands there, then the work's.
+  if (SetAWIndex(place.author_first) == 0 || SetAWIndex(place.aw_index) == 0) return 0;
+  if (other_author) {
+    NewAuthor(AWAuthor(static_cast<std::uint16_t>(CurrentAWIndex())));
+    WorksForAuthor();
+  }
+  auth_index = place.author;
+  work_index = place.work;
+  if (OpenCurrentWork() != 1 || !place.at_match) return work_is_open;
+  // The work's matches again, up to the one the walk stood on.
+  auto before_place = [&place] {
+    int block = 0;
+    int offset = 0;
+    if (!WorkMatchPlace(&block, &offset)) return false;
+    return block < place.block || (block == place.block && offset < place.offset);
+  };
+  while (before_place()) {
+    if (NextMatch() == 0) {
+      // The place is gone (the window had moved since): the work's first
+      // match stands for it.
+      return OpenCurrentWork();
+    }
+  }
+  return work_is_open;
+}
+
+void ShowWalkEnd(const WalkPlace& from) {
+  if (ReturnToPlace(from) == 1) {
+    ShowSelection();
+    ShowText();
+    SetNewCit();
+    return;
+  }
+  ShowSelection();
+  blankText(txtwin);
 }
 
 void GoToCitation() {
@@ -151,6 +208,7 @@ void GoToCitation() {
     ShowNotice("     No work specified yet     ", 2);
     return;
   }
+  const bool opened_here = work_is_open == 0;
   if (work_is_open == 0 && OpenCurrentWork() == 0 && text_search != 0) {
     // A work without a match still has citations to go to.
     const std::uint16_t search = text_search;
@@ -166,6 +224,8 @@ void GoToCitation() {
   if (found == 1) {
     ShowText();
   } else {
+    // A work opened for the go-to is shown where it opened.
+    if (opened_here && work_is_open != 0) ShowText();
     ShowNotice("  Can not find this citation  ", 2);
   }
 }
@@ -204,9 +264,12 @@ void TextListCallback(std::int16_t selection_num, const char* /*selection*/) {
 
 void SetNewCit() {
   const citation_t& c = *WorkCitStruct();
-  std::snprintf(cit_line.data(), cit_line.size(), "%s.%s.%s.%s.%s", c[kLevelV].level_val,
-                c[kLevelW].level_val, c[kLevelX].level_val, c[kLevelY].level_val,
-                c[kLevelZ].level_val);
+  // Text past the 49 characters is cut; only a failed formatting leaves the line empty.
+  if (std::snprintf(cit_line.data(), cit_line.size(), "%s.%s.%s.%s.%s", c[kLevelV].level_val,
+                    c[kLevelW].level_val, c[kLevelX].level_val, c[kLevelY].level_val,
+                    c[kLevelZ].level_val) < 0) {
+    cit_line[0] = '\0';
+  }
   EntrySetValue(cit_entry, cit_line.data());
 }
 
@@ -221,9 +284,5 @@ void SetNewContext() {
 }
 
 void TextWindowKey(Handle handle, std::uint16_t key, std::uint16_t mod) {
-  if (text_behind && WorkIsOpen() != 0) {
-    text_behind = false;
-    fillScreen(handle);
-  }
   getEditKey(handle, key, mod);
 }

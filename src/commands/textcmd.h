@@ -41,8 +41,31 @@ std::uint16_t GoToNextMatchCitation();
 // search mode: holds a match); 0 when the list ends first.
 std::uint16_t WalkToNextMatch();
 // After a step to a match: the Author and Work entries show where the walk
-// stands, then the match is drawn, or "No More Matches" is shown.
+// stands, then the match is drawn; without one, "No More Matches" is shown
+// (over what ShowWalkEnd has shown).
 void ShowMatch(std::uint16_t found);
+
+// Where a walk stands on an open work: its entry of the author/work list,
+// the author's and the work's places in the name lists, and the current
+// match's place in the author's text file.
+struct WalkPlace {
+  bool valid = false;  // a work was open (in search mode: at a match)
+  int aw_index = 0;
+  int author_first = 0;  // the author's first entry
+  std::int16_t author = 0;
+  std::int16_t work = 0;
+  bool at_match = false;
+  int block = 0;
+  int offset = 0;
+};
+WalkPlace CurrentWalkPlace();
+// Opens the place's work again, at its match; 1 when it is open there.
+std::uint16_t ReturnToPlace(const WalkPlace& place);
+// A walk that found no further match: back at the place it started from,
+// its work and match shown and named by the entries, so that they and the
+// window agree. With no such place the entries name where the walk ended
+// and the window is emptied, since no text is open.
+void ShowWalkEnd(const WalkPlace& from);
 
 // Shows the citation of the open work's current line in the Cit. entry.
 void SetNewCit();
@@ -50,6 +73,6 @@ void SetNewCit();
 // leaves it as it is.
 void SetNewContext();
 
-// The text window's key procedure: refills the window first when a work
-// was opened since it was last drawn, then hands the key on.
+// The text window's key procedure. Every command draws the work it opens,
+// so the window already shows the open work when a key reaches it.
 void TextWindowKey(Handle handle, std::uint16_t key, std::uint16_t mod);

@@ -46,6 +46,12 @@ bool EqualNoCase(const char* a, const char* b) {
   return StartsWithNoCase(a, b) && std::strlen(a) == std::strlen(b);
 }
 
+// Entries named *... or DOCCAN... are no author's files and have no
+// author number.
+bool IsAuthorFile(const char* file_name) {
+  return file_name[0] != '*' && !StartsWithNoCase(file_name, "DOCCAN");
+}
+
 char* CopyString(const char* text) {
   const std::size_t len = std::strlen(text);
   auto* copy = static_cast<char*>(TLGmalloc(len + 1));
@@ -141,7 +147,7 @@ int MakeAtabIndex() {
     if (n == kMaxAtabEntries) {
       FatalError(222, kModule, kLineTooManyEntries);
     }
-    if (file_name[0] != '*' && !StartsWithNoCase(file_name.data(), "DOCCAN")) {
+    if (IsAuthorFile(file_name.data())) {
       const int num = FileNametoNumber(file_name.data());
       if (num < 1 || num >= kAuthNumCount) {
         FatalError(220, kModule, kLineBadNumber);
@@ -187,6 +193,17 @@ int GetAuths(const char* authname, char** names, int* anums, int max_count) {
   }
   names[found] = nullptr;
   return found;
+}
+
+int ATABEntryNumber(int index) {
+  if (index < 0 || index > ATAB_AUTH_COUNT) return 0;
+  const char* file_name = atabdir[static_cast<std::size_t>(index)].file_name;
+  return file_name != nullptr && IsAuthorFile(file_name) ? FileNametoNumber(file_name) : 0;
+}
+
+const char* ATABEntryName(int index) {
+  if (index < 0 || index > ATAB_AUTH_COUNT) return nullptr;
+  return atabdir[static_cast<std::size_t>(index)].author_name;
 }
 
 std::uint16_t ATABNumbertoName(int auth_num, char* auth_name) {

@@ -55,6 +55,12 @@ int FileNametoNumber(const char* filename);
 // after the last name: names holds max_count + 1 places. Answers the
 // number found; 0 for a blank authname.
 int GetAuths(const char* authname, char** names, int* anums, int max_count);
+// The entries of the author table in table order, for a list of every
+// author: the author number of entry `index` (0 to ATAB_AUTH_COUNT), 0 for
+// an entry without one (DOCCAN..., *...) and for an index outside the
+// table; and the entry's name, null outside the table.
+int ATABEntryNumber(int index);
+const char* ATABEntryName(int index);
 // Copies at most kAtabNameCopy characters of the name of author auth_num
 // into auth_name (zero-filled, kAtabNameCopy + 1 bytes). A number without
 // an entry, or one outside the map, gives the name of entry 0. Answers 1.

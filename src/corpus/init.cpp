@@ -70,6 +70,21 @@ std::unique_ptr<plat::dos::File> InitOpenTLG(const char* file_name, const char* 
   return file;
 }
 
+void CheckCINX(long counts_bytes) {
+  // Block b's counts run from value b to value b + 1: the values never
+  // decrease, and the last, where the last block's counts end, lies inside
+  // the counts file. An index that points at none of a counts file that
+  // holds counts (all zero) gives every word no works. Each would answer a
+  // search "no matches" where the word list lists the word.
+  for (std::size_t i = 0; i + 1 < kCinxCount; ++i) {
+    if (CINXbuf[i + 1] < CINXbuf[i]) FatalError(240, kModule, __LINE__);
+  }
+  const std::uint32_t last = CINXbuf[kCinxCount - 1];
+  if (counts_bytes < 0 || last > static_cast<unsigned long>(counts_bytes))
+    FatalError(240, kModule, __LINE__);
+  if (counts_bytes > 0 && last == 0) FatalError(240, kModule, __LINE__);
+}
+
 void SwapCINX() {
   for (std::size_t i = 0; i < kCinxCount; ++i) {
     std::array<std::uint8_t, 4> b{};
@@ -126,6 +141,7 @@ void LoadCorpusIndex() {
   canidt.reset();
 
   SwapCINX();
+  CheckCINX(TLGwcnts->size());
   MakeAtabIndex();
   // The printer set-up (SelectPrinter, PingPrinter, InitializePrinter) comes here with printing.
   noticeDown();

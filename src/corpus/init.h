@@ -53,3 +53,7 @@ std::unique_ptr<plat::dos::File> InitOpenTLG(const char* file_name, const char* 
 // Turns the values of CINXbuf, stored most significant byte first, into
 // the machine's order.
 void SwapCINX();
+// Checks CINXbuf (in the machine's order) against the counts file's size:
+// values that never decrease, the last inside the file, and not all zero
+// when the file holds counts. A violation is fatal error 240.
+void CheckCINX(long counts_bytes);

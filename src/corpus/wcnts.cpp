@@ -68,31 +68,28 @@ std::uint8_t* GetWCEntry(WORDLOC WordLoc, plat::dos::File* fptr) {
     ReadError(static_cast<long>(size), kModule, kLineRead);
   }
 
-  // Step over the entries of the words before this one.
-  std::size_t pos = 0;
-  bool found = WordLoc.WordNum >= 1;
-  for (std::uint16_t n = 1; found && n < WordLoc.WordNum; ++n) {
-    const std::size_t entry_size = EntrySizeWithin(block + pos, size - pos);
-    if (entry_size == 0 || entry_size >= size - pos) {
-      found = false;  // the block ends before this word's entry
-    } else {
-      pos += entry_size;
-    }
-  }
-  const std::size_t entry_size = found ? EntrySizeWithin(block + pos, size - pos) : 0;
-  if (entry_size == 0) {
+  // Without the counts file no word has counts; with it, every word of the
+  // word list has its entry inside its block's counts. An entry that is not
+  // there (the block's counts are empty, end before the word's entry, or
+  // cut it off) would answer the word "in no work" while the word list
+  // lists it: the counts are damaged, and that is a corpus fault.
+  if (fptr == nullptr) {
     block = static_cast<std::uint8_t*>(TLGrealloc(block, kEmptyEntrySize));
     block[0] = 0;
     block[1] = 0;
     return block;
   }
-  const std::size_t present = std::min(entry_size, size - pos);
-  std::memmove(block, block + pos, present);
-  if (present < size) {
-    // The bytes after the entry would otherwise survive a growing realloc.
-    std::memset(block + present, 0, size - present);
+  if (WordLoc.WordNum < 1) FatalError(241, kModule, __LINE__);
+  // Step over the entries of the words before this one.
+  std::size_t pos = 0;
+  for (std::uint16_t n = 1; n < WordLoc.WordNum; ++n) {
+    const std::size_t entry_size = EntrySizeWithin(block + pos, size - pos);
+    if (entry_size == 0 || entry_size >= size - pos) FatalError(241, kModule, __LINE__);
+    pos += entry_size;
   }
-  // Growing (an entry cut off by the block's end) zero-fills the rest.
+  const std::size_t entry_size = EntrySizeWithin(block + pos, size - pos);
+  if (entry_size == 0 || entry_size > size - pos) FatalError(241, kModule, __LINE__);
+  std::memmove(block, block + pos, entry_size);
   return static_cast<std::uint8_t*>(TLGrealloc(block, entry_size));
 }
 

@@ -28,11 +28,11 @@ std::uint32_t WordCountOffset(std::uint16_t BlockNumber);
 // The counts entry of the word at WordLoc, read from fptr, in a heap block
 // of exactly the entry's size; the caller frees it. The counts of a block
 // are read whole, whatever their size; fewer bytes than the index promises
-// end the program (a short read). An entry the block does not hold (a word
-// number past the block's entries, an offset table that runs backwards)
-// comes back as an entry of no items, and an entry cut off by the block's
-// end comes back with its missing bytes zero, so that the result always
-// holds the size its own length field gives.
+// end the program (a short read). Without a counts file (fptr null) every
+// word comes back as an entry of no items. An entry the block does not hold
+// whole (a word number past the block's entries or 0, empty counts, an
+// entry cut off by the block's end) is fatal error 241: the word list lists
+// the word, and its counts must say where.
 std::uint8_t* GetWCEntry(WORDLOC WordLoc, plat::dos::File* fptr);
 
 // Adds the counts of words[cnt - 1] down to words[0] into slist (TLGwcnts).

@@ -188,6 +188,12 @@ void GetDestPath() {
         15,
         "Enter the directory path in which to install PELMAR (c). The default is a \\PELMAR.  ");
     dest_path = GetStrField(12, "\\PELMAR", kPathWidth);
+    // The drive is the one picked above: a drive letter inside the path
+    // would make the folders on another drive (the CD-ROM's, say).
+    if (dest_path->find(':') != std::string::npos) {
+      RetryOrAbort(20, "Invalid Path....  Press [ESC] to abort, any other key to re-try.");
+      continue;
+    }
     hardware.disk_free = DriveFreeBytes(dest_drv);
     if (hardware.disk_free < min_config.diskfree) {
       RetryOrAbort(21,
@@ -251,11 +257,19 @@ void ConfigDataPath() {
         15,
         "Use the arrow keys to highlight the drive letter on which PELMAR (c) should write data.");
     const int drive = PickDrive();
-    Description(
-        15,
-        "Enter the directory path in which PELMAR (c) should write output. The default is the root "
-        "directory ( \\ ).");
-    const char* def = drive == config.default_drive ? config.bin_dir.data() : "\\";
+    // On the program's drive the field offers the program directory, and
+    // the note must name that default, not the root directory of the others.
+    const bool program_drive = drive == config.default_drive;
+    const std::string note =
+        program_drive ? Format(
+                            "Enter the directory path in which PELMAR (c) should write output. The "
+                            "default is the program directory ( %s ).",
+                            config.bin_dir.data())
+                      : std::string(
+                            "Enter the directory path in which PELMAR (c) should write output. The "
+                            "default is the root directory ( \\ ).");
+    Description(15, note.c_str());
+    const char* def = program_drive ? config.bin_dir.data() : "\\";
     std::string path = GetStrField(12, def, kPathWidth);
     if (CheckPath(drive, path) != 0 &&
         !OfferToCreate("Path does not exist..Shall I create it for you?", drive, path)) {
@@ -452,6 +466,8 @@ bool WriteConfig() {
 }
 
 int CheckPath(int drive, std::string& path) {
+  // A colon belongs to a drive letter, and the drive is chosen apart.
+  if (path.find(':') != std::string::npos) return -1;
   if (path.empty() || path.front() != '\\') path.insert(path.begin(), '\\');
   const int old_drive = dos::currentDrive();
   const std::string old_dir = dos::getcwd();
@@ -463,6 +479,7 @@ int CheckPath(int drive, std::string& path) {
 }
 
 int MakePath(int drive, const std::string& path) {
+  if (path.find(':') != std::string::npos) return -1;
   const int old_drive = dos::currentDrive();
   const std::string old_dir = dos::getcwd();
   dos::selectDrive(drive);

@@ -47,11 +47,12 @@ bool Config();
 // created or not all of it was written.
 bool WriteConfig();
 
-// 0 when the directory exists on the drive, -1 if not. A path without a
-// leading backslash gets one (the caller's string changes).
+// 0 when the directory exists on the drive, -1 if not, or if the path holds
+// a colon (a drive letter of its own). A path without a leading backslash
+// gets one (the caller's string changes).
 int CheckPath(int drive, std::string& path);
 // Creates the directories of path on drive, part by part: 0 when done,
-// negative when a creation failed.
+// negative when a creation failed or the path holds a colon.
 int MakePath(int drive, const std::string& path);
 // 0 when all files are in the directory, -1 when one is missing.
 int CheckSrcFiles(int drive, const std::string& path, const char* const files[], int file_count);

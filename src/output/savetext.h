@@ -8,10 +8,13 @@
 // save of a run and the first save after the name was changed start the
 // file empty; later saves follow. Every record is written at the end of the
 // file, so that text another stream has appended meanwhile (the canon save)
-// stays in front of it, and is flushed before the save returns.
+// stays in front of it, and is handed to the host in one write before the
+// save returns: the file holds whole records only, also when a write fails
+// (the record that failed is taken back) or the program is ended meanwhile.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The longest name kept, with its terminator.
 inline constexpr std::size_t kSaveFilenameSize = 128;
@@ -36,9 +39,18 @@ bool PrepareSaveFile();
 
 // Appends one record for the current line of the open work. Answers 1 when
 // the record was written; 0, leaving the file untouched, when no work text
-// is loaded (nothing to save) or the file cannot be opened (the next save
-// tries again).
+// is loaded (nothing to save); -1 when the file cannot be opened (the next
+// save tries again) or the record cannot be written (the file keeps the
+// records before it): SaveFailure() then gives the notice to show.
 int SaveCurrentCit();
+
+// The notice of the last save that answered -1, naming the file and the
+// host's reason: "  Could not write plmrsave.btx: No space left on device  ".
+const char* SaveFailure();
+
+// The same notice for `filename` and the reason of the last failed open or
+// write of a file (plat::dos::lastError), for the saves of other modules.
+std::string SaveFailureNotice(const char* filename);
 
 // Closes the save file; the next save opens it afresh, as at the start of
 // a run.

@@ -11,7 +11,10 @@
 // directory (or, for a bare name, the current directory): ".." at the root
 // is refused, and so are a drive letter with no mapping, a colon anywhere
 // but after the drive letter, and a NUL byte. Text modes are binary on the
-// host: no CR/LF translation. A directory cannot be opened.
+// host: no CR/LF translation. Only a regular file (or a symbolic link to
+// one) can be opened: a directory, a named pipe or a device is refused as a
+// file that cannot be opened, so that no open waits for a writer and no read
+// runs without end.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +58,13 @@ class File {
   long tell();
   long size();
   bool flush();
+  // Appends `count` bytes at the end of the file in one write to the host,
+  // past anything the stream holds (which is flushed first), so that a
+  // process ended at any moment leaves either all of them or none. When the
+  // write fails or falls short the file is cut back to its size before it
+  // and false is answered; lastError() says why.
+  bool appendWhole(const void* data, std::size_t count);
+  bool appendWhole(std::string_view text) { return appendWhole(text.data(), text.size()); }
   bool eof() const;
   bool error() const;
 
@@ -70,5 +80,10 @@ class File {
 std::optional<std::string> hostPath(std::string_view dos_name);
 
 bool exists(std::string_view dos_name);
+
+// Why the last File::open or appendWhole of this thread failed, as the
+// host says it ("No space left on device", "No such file or directory";
+// "Not a regular file", "Invalid file name" for the refusals of this layer).
+const std::string& lastError();
 
 }  // namespace plat::dos

@@ -8,6 +8,8 @@
 //                           profile's own directory)
 //   current_drive = X       the current drive (default C)
 //   printer N = HOST_FILE   the bytes sent to printer port N go to HOST_FILE
+//   printer N = pdf:FILE    ... are printed into a PDF (platform/pageport.h)
+//   printer N = png:DIR     ... are printed as PNG pages in DIR
 // Keys compare ignoring case and the blanks between their words. Drive C
 // maps to the host's current directory unless the profile maps it. A
 // profile that cannot be read counts as empty (with a note on stderr).

@@ -8,7 +8,9 @@
 // spooler.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace plat::printer {
 
@@ -32,9 +34,33 @@ int status(int port);
 // missing) or command (started with the first byte) and is flushed at once.
 // False when no port is configured or the output cannot be written.
 bool write(std::uint8_t byte);
+// Whether a write since the output was last released failed (the file
+// could not be written, the command took no more bytes). Printing that runs
+// on many pages asks this to stop early.
+bool writeFailed();
+
+// What became of the output that release() let go of.
+enum class Fault {
+  None,
+  Offline,  // a byte could not be handed over (the file, or a command that took no input)
+  Command,  // the command ended with a status other than 0, by a signal, or not in time
+  Pages,    // the virtual printer's PDF or PNG pages could not be written
+};
+struct Outcome {
+  Fault fault = Fault::None;
+  std::string reason;  // what went wrong, for a notice ("" when nothing did)
+};
+
 // Lets go of the output that write() holds open: a file is closed, a
-// command's input is closed and the command waited for. The next write
-// opens the output again.
-void release();
+// command's input is closed and the command waited for, at most
+// commandWait(); a command still running then is left to itself (and said
+// so in the outcome). The next write opens the output again.
+Outcome release();
+
+// How long release() waits for a command to end, and how long write()
+// waits for a command to take a byte: 5 s unless set otherwise (tests set
+// it short).
+std::chrono::milliseconds commandWait();
+void setCommandWait(std::chrono::milliseconds wait);
 
 }  // namespace plat::printer

@@ -11,15 +11,16 @@ namespace {
 struct CommandName {
   std::string_view name;
   Command command;
-  std::size_t arity;
+  std::size_t least;  // arguments: at least, at most
+  std::size_t most;
 };
-constexpr std::array<CommandName, 7> kCommands = {{{"words", Command::Words, 1},
-                                                   {"works", Command::Works, 1},
-                                                   {"authors", Command::Authors, 1},
-                                                   {"titles", Command::Titles, 1},
-                                                   {"matches", Command::Matches, 1},
-                                                   {"goto", Command::Goto, 3},
-                                                   {"canon", Command::Canon, 2}}};
+constexpr std::array<CommandName, 7> kCommands = {{{"words", Command::Words, 1, 1},
+                                                   {"works", Command::Works, 1, 1},
+                                                   {"authors", Command::Authors, 0, 1},
+                                                   {"titles", Command::Titles, 1, 1},
+                                                   {"matches", Command::Matches, 1, 1},
+                                                   {"goto", Command::Goto, 3, 3},
+                                                   {"canon", Command::Canon, 2, 2}}};
 
 constexpr int kMaxAuthor = 9999;
 constexpr int kMaxWork = 999;
@@ -28,9 +29,10 @@ constexpr int kMaxContext = 32767;
 // Checks the command's arguments; an empty answer when they are right.
 std::string CheckArguments(const CommandName& c, const Options& o) {
   const auto& a = o.args;
-  if (a.size() != c.arity) {
-    return std::string(c.name) + " takes " + std::to_string(c.arity) + " argument" +
-           (c.arity == 1 ? "" : "s") + ", not " + std::to_string(a.size());
+  if (a.size() < c.least || a.size() > c.most) {
+    return std::string(c.name) + " takes " + (c.least < c.most ? "at most " : "") +
+           std::to_string(c.most) + " argument" + (c.most == 1 ? "" : "s") + ", not " +
+           std::to_string(a.size());
   }
   auto number = [](const std::string& text, int low, int high, const char* what) -> std::string {
     if (ReadNumber(text, low, high)) return "";
@@ -43,13 +45,15 @@ std::string CheckArguments(const CommandName& c, const Options& o) {
     case Command::Goto:
       if (auto e = number(a[0], 1, kMaxAuthor, "the author"); !e.empty()) return e;
       if (auto e = number(a[1], 1, kMaxWork, "the work"); !e.empty()) return e;
-      if (a[2].empty() || a[2].size() > kMaxArgumentChars) {
-        return "the citation must have 1 to 79 characters";
-      }
+      // An empty citation is what F7 reads from an empty Cit. entry.
+      if (a[2].size() > kMaxArgumentChars) return "the citation must have at most 79 characters";
       return "";
     case Command::Canon:
       if (auto e = number(a[0], 1, kMaxAuthor, "the author"); !e.empty()) return e;
       return number(a[1], 0, kMaxWork, "the work");
+    case Command::Authors:
+      if (a.empty()) return "";  // every author of the author table
+      [[fallthrough]];
     default:
       if (a[0].empty() || a[0].size() > kMaxArgumentChars) {
         return std::string(c.name) + ": the " +
@@ -120,6 +124,8 @@ Parsed ParseArguments(const std::vector<std::string>& argv) {
       o.include_diacritics = true;
     } else if (name == "--whole-list") {
       o.whole_list = true;
+    } else if (name == "--all-text") {
+      o.all_text = true;
     } else if (name == "--corpus") {
       if (value->empty() || value->find_first_of("\n\r") != std::string::npos) {
         p.error = "--corpus needs a directory";
@@ -127,9 +133,12 @@ Parsed ParseArguments(const std::vector<std::string>& argv) {
       }
       o.corpus = *value;
     } else if (name == "--context") {
-      o.context = ReadNumber(*value, -kMaxContext, kMaxContext);
+      // The Context entry would ignore 0 (the search would run with the
+      // context of before, unasked) and a negative context leaves & no
+      // lines near enough to pair: both are slips of the command line.
+      o.context = ReadNumber(*value, 1, kMaxContext);
       if (!o.context) {
-        p.error = "--context must be a number of lines: " + *value;
+        p.error = "--context must be a number of lines from 1 to 32767: " + *value;
         return p;
       }
     } else if (name == "--author") {
@@ -167,6 +176,10 @@ Parsed ParseArguments(const std::vector<std::string>& argv) {
     p.error = "--author and --work limit only the matches command";
     return p;
   }
+  if (o.all_text && o.command != Command::Matches) {
+    p.error = "--all-text walks only the matches command";
+    return p;
+  }
   if (o.work && !o.author) {
     p.error = "--work needs --author: work numbers are the author's";
     return p;
@@ -181,10 +194,11 @@ const char* UsageText() {
          "commands (tab-separated lines on standard output):\n"
          "  words PATTERN              the words of the word list that match\n"
          "  works EXPRESSION           the works that contain the expression, and the total\n"
-         "  authors PREFIX             the authors whose names begin with the prefix\n"
+         "  authors [PREFIX]           the authors whose names begin with the prefix\n"
+         "                             (without it: every author of the author table)\n"
          "  titles AUTHOR              the author's works\n"
          "  matches EXPRESSION         every match, work after work\n"
-         "  goto AUTHOR WORK CITATION  the line at the citation\n"
+         "  goto AUTHOR WORK CITATION  the line at the citation ('' as F7 with no citation)\n"
          "  canon AUTHOR WORK          the canon bibliography (WORK 0: the author's alone)\n"
          "\n"
          "options:\n"
@@ -192,11 +206,14 @@ const char* UsageText() {
          "  --json                     the same data as JSON\n"
          "  --unicode                  Greek text as Unicode instead of Beta Code\n"
          "  --include-diacritics       breathings and diaeresis must match\n"
-         "  --context N                lines of context (the reach of &)\n"
+         "  --context N                lines of context, 1 to 32767 (the reach of &)\n"
          "  --whole-list               answer yes to searching the whole word list\n"
+         "  --all-text                 matches: every work searched in its text (Find menu\n"
+         "                             item 2), for strings <...> across words and ~\n"
          "  --author N, --work N       matches: only this author, this work\n"
          "\n"
-         "exit status: 0 found, 1 nothing found, 2 a wrong command line;\n"
+         "exit status: 0 found, 1 nothing found, 2 a wrong command line,\n"
+         "71 a walk that reached fewer matches than the word counts give;\n"
          "faults of the corpus end with the workstation's fatal-error lines and codes\n";
 }
 

@@ -19,6 +19,7 @@ struct Options {
   Letters letters = Letters::BetaCode;
   bool include_diacritics = false;
   bool whole_list = false;
+  bool all_text = false;  // matches: All Matches in All Text, not the works of F2
   std::optional<int> context;
   std::optional<int> author;  // matches: only this author's works
   std::optional<int> work;    // matches: only this work of the author
@@ -33,8 +34,8 @@ struct Parsed {
 // Reads the arguments after the program name. Options may stand before and
 // after the command; "--" ends them. Numbers are checked for their ranges:
 // author numbers 1 to 9999, work numbers 1 to 999 (canon also takes work 0,
-// the author's record alone), patterns and citations of at most 79
-// characters.
+// the author's record alone), a context of 1 to 32767 lines, patterns and
+// citations of at most 79 characters (a citation may be empty).
 Parsed ParseArguments(const std::vector<std::string>& argv);
 
 // Reads a decimal number of the range, or nothing.

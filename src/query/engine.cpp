@@ -18,9 +18,11 @@
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "corpus/wlist.h"
+#include "platform/dosfile.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/machine.h"
+#include "search/ptree.h"
 #include "search/text.h"
 #include "search/work.h"
 #include "shell/tlgmem.h"
@@ -66,6 +68,31 @@ void MapCorpus(const EngineSetup& s) {
     line += PELMAR_QUERY_SAMPLE_CORPUS;
   }
   plat::machine::loadFromText(line + "\n", base);
+}
+
+// The files start-up opens on the CD-ROM drive, in the order it opens
+// them. It ends with fatal error 2 at the first it cannot open, in a line
+// that names neither the file nor the directory.
+constexpr std::array<const char*, 8> kStartupFiles = {
+    "TLGWLIST.INX", "TLGWCNTS.INX", "TLGWLINX.INX", "TLGWCINX.INX",
+    "TLGAWLST.INX", "DOCCAN1.IDT",  "DOCCAN1.TXT",  "AUTHTAB.DIR"};
+
+// Which directory and which file start-up will stop at, or nothing when it
+// opens them all.
+std::optional<std::string> MissingCorpusFile() {
+  const std::string drive = std::string(1, kCdromLetter) + ":";
+  const std::string dir = plat::dos::hostPath(drive).value_or("?");
+  for (const char* name : kStartupFiles) {
+    if (plat::dos::File::open(drive + name, plat::dos::Mode::ReadBinary)) continue;
+    if (!plat::dos::exists(drive)) {
+      return "the corpus directory " + dir + " does not exist (no " + name + ")";
+    }
+    if (plat::dos::exists(drive + name)) {
+      return "the corpus directory " + dir + " has " + name + ", but it cannot be read";
+    }
+    return "the corpus directory " + dir + " has no file " + name;
+  }
+  return std::nullopt;
 }
 
 // Patterns are Beta Code in either case; the engine's letters are capitals.
@@ -146,6 +173,9 @@ void StartEngine(const EngineSetup& setup, NoticeSink notices, plat::BreakHandle
   plat::setBreakHandler(unexpected_key);
   plat::headless::reset();
   MapCorpus(setup);
+  if (setup.missing_file != nullptr) {
+    if (const auto missing = MissingCorpusFile()) setup.missing_file(*missing);
+  }
   setNoticeObserver(ReportNotice);
   BringUpMainScreen();
   CFG cfg{};
@@ -228,6 +258,17 @@ std::vector<AuthorRow> FindAuthors(const std::string& prefix) {
   return rows;
 }
 
+std::vector<AuthorRow> AllAuthors() {
+  std::vector<AuthorRow> rows;
+  for (int i = 0; i <= ATAB_AUTH_COUNT; ++i) {
+    const int number = ATABEntryNumber(i);
+    const char* name = ATABEntryName(i);
+    if (number == 0 || name == nullptr) continue;
+    rows.push_back({number, name});
+  }
+  return rows;
+}
+
 std::optional<std::vector<TitleRow>> AuthorTitles(int author) {
   if (!ChooseAuthorAlone(author)) return std::nullopt;
   std::vector<TitleRow> rows;
@@ -237,45 +278,116 @@ std::optional<std::vector<TitleRow>> AuthorTitles(int author) {
   return rows;
 }
 
-WalkEnd WalkMatches(const std::string& pattern, std::optional<int> author, std::optional<int> work,
-                    const std::function<bool(const MatchRow&)>& row) {
-  EntrySetValue(word_entry, Capitals(pattern).c_str());
-  FindWorksWithPattern();
-  if (word_is_set == 0 || AWSize() == 0) return WalkEnd::NothingFound;
-  // The walk starts at the first author, or at the author and work asked
-  // for, chosen as in the Author and Work entries.
-  const int first_author = author.value_or(AWAuthor(0));
-  const int run = RunOfAuthor(first_author);
-  if (run < 0) return WalkEnd::NoAuthorMatch;
-  ChooseAuthor(run, first_author);
-  if (work) {
-    const int k = FilteredWork(*work);
-    if (k < 0) return WalkEnd::NoWorkMatch;
+namespace {
+
+// Chooses the author (and work) the walk starts at, as in the Author and
+// Work entries; the reason when the list holds none.
+std::optional<WalkEnd> ChooseStart(const WalkAsked& asked, int author) {
+  const int run = RunOfAuthor(author);
+  if (run < 0) return asked.all_text ? WalkEnd::NoAuthor : WalkEnd::NoAuthorMatch;
+  ChooseAuthor(run, author);
+  if (asked.work) {
+    const int k = FilteredWork(*asked.work);
+    if (k < 0) return asked.all_text ? WalkEnd::NoWork : WalkEnd::NoWorkMatch;
     SetWork(static_cast<std::int16_t>(k), filter_wlist[static_cast<std::size_t>(k)]);
   }
-  // As the next-match command does on a chosen work never opened: its
-  // first match, or the first of the following works that holds one.
-  std::uint16_t found = OpenCurrentWork() == 1 ? 1 : WalkToNextMatch();
-  int rows = 0;
+  return std::nullopt;
+}
+
+// The walk on from work to work as the next-match command takes it, but
+// only over the author's works (none past the one work) when they were
+// asked for: an author without a match need not have the rest of the list
+// searched.
+std::uint16_t NextWorkWithMatch(const WalkAsked& asked) {
+  if (!asked.author) return WalkToNextMatch();
+  if (asked.work) return 0;
+  for (;;) {
+    const int next = CurrentAWIndex() + 1;
+    if (next >= static_cast<int>(AWSize()) ||
+        AWAuthor(static_cast<std::uint16_t>(next)) != *asked.author) {
+      return 0;
+    }
+    if (OpenNextWork() == 1) return 1;
+  }
+}
+
+// The walk's first match. F2's works: as the next-match command does on a
+// chosen work never opened, its first match or the first of the following
+// works that holds one. All Matches in All Text: where the Find menu's
+// item 2 stops, or, for an author asked for, that author chosen in its
+// list of every work and the first match from there. `refused` gets the
+// reason when the start asked for is not in the list.
+std::uint16_t FirstMatch(const WalkAsked& asked, std::optional<WalkEnd>* refused) {
+  if (asked.all_text) {
+    if (!asked.author) {
+      FindAllMatchesInText();
+      return work_is_open != 0 ? 1 : 0;
+    }
+    if (SelectAllText() == 0) return 0;
+    *refused = ChooseStart(asked, *asked.author);
+  } else {
+    FindWorksWithPattern();
+    if (word_is_set == 0 || AWSize() == 0) return 0;
+    *refused = ChooseStart(asked, asked.author.value_or(AWAuthor(0)));
+  }
+  if (*refused) return 0;
+  return OpenCurrentWork() == 1 ? 1 : NextWorkWithMatch(asked);
+}
+
+// Whether the expression joins patterns with &. The word counts of such a
+// work are every occurrence of both sides, and the walk reaches only those
+// that stand near one another: fewer is its right answer, not a fault.
+bool HasAnd(const TREENODE* node) {
+  if (node == nullptr || node->type != kOperatorNode) return false;
+  return node->elem.oper == '&' || HasAnd(node->left) || HasAnd(node->right);
+}
+
+}  // namespace
+
+WalkSummary WalkMatches(const std::string& pattern, const WalkAsked& asked,
+                        const std::function<bool(const MatchRow&)>& row) {
+  EntrySetValue(word_entry, Capitals(pattern).c_str());
+  WalkSummary summary;
+  std::optional<WalkEnd> refused;
+  std::uint16_t found = FirstMatch(asked, &refused);
+  const bool comparable = !HasAnd(ParseTree());
+  bool stopped = false;
   while (found == 1) {
     const int a = AWAuthor(static_cast<std::uint16_t>(CurrentAWIndex()));
     const int w = AWWork(static_cast<std::uint16_t>(CurrentAWIndex()));
-    if ((author && a != *author) || (work && w != *work)) break;
-    ++rows;
-    if (!row({a, w, CitEntryText(), FullCitation(), CurrentLineText()})) break;
-    // Within the one work asked for, the walk need not open the works after it.
-    found = work ? static_cast<std::uint16_t>(NextMatch()) : GoToNextMatchCitation();
+    ++summary.reached;
+    if (!row({a, w, CitEntryText(), FullCitation(), CurrentLineText()})) {
+      stopped = true;
+      break;
+    }
+    found =
+        asked.author ? (NextMatch() != 0 ? 1 : NextWorkWithMatch(asked)) : GoToNextMatchCitation();
   }
-  return rows > 0 ? WalkEnd::Found : WalkEnd::NothingFound;
+  if (refused) {
+    summary.end = *refused;
+    return summary;
+  }
+  // The word counts say how many matches the works in question hold.
+  for (std::uint16_t i = 0; comparable && i < AWSize(); ++i) {
+    if ((asked.author && AWAuthor(i) != *asked.author) || (asked.work && AWWork(i) != *asked.work))
+      continue;
+    summary.counted += AWCount(i);
+  }
+  if (!stopped && summary.reached < summary.counted) {
+    summary.end = WalkEnd::FellShort;
+  } else {
+    summary.end = summary.reached > 0 ? WalkEnd::Found : WalkEnd::NothingFound;
+  }
+  return summary;
 }
 
 AroundLines LinesAround(int before, int after) {
   AroundLines around;
   const int line = WorkLineIndex();
   for (int i = std::max(0, line - before); i < line; ++i) {
-    around.before.push_back(LineText(WorkTextLine(i)));
+    if (WorkHasLine(i) != 0) around.before.push_back(LineText(WorkTextLine(i)));
   }
-  for (int i = line + 1; i <= line + after && i <= Work.line_max; ++i) {
+  for (int i = line + 1; i <= line + after && WorkHasLine(i) != 0; ++i) {
     around.after.push_back(LineText(WorkTextLine(i)));
   }
   return around;

@@ -23,14 +23,17 @@
 
 namespace query {
 
+// A notice that waits for a key, as one trimmed line.
+using NoticeSink = void (*)(const std::string& line);
+
 struct EngineSetup {
   std::optional<std::string> corpus;  // the corpus directory; the build's sample corpus without
   std::optional<int> context;         // the Context entry's value, when given
   bool include_diacritics = false;    // Include Diacriticals instead of Ignore
+  // Told, before start-up's fatal line (which names neither), the corpus
+  // directory and the file in it that start-up cannot open; may be null.
+  NoticeSink missing_file = nullptr;
 };
-
-// A notice that waits for a key, as one trimmed line.
-using NoticeSink = void (*)(const std::string& line);
 
 // Start-up as the workstation's, on the headless screen: the corpus on
 // drive D:, no printer. Notices that wait go to `notices` and are answered
@@ -77,13 +80,18 @@ struct AuthorRow {
 };
 // The authors whose names start as the prefix does (F3).
 std::vector<AuthorRow> FindAuthors(const std::string& prefix);
+// Every entry of the author table that names an author's files, in table
+// order.
+std::vector<AuthorRow> AllAuthors();
 
 struct TitleRow {
   int work;
   int block;
   std::string title;
 };
-// The works of an author; nothing when the corpus has no work of it.
+// The works of an author; nothing when the author/work list has no entry
+// of it, and no rows for an author of the list whose ID table holds no
+// work.
 std::optional<std::vector<TitleRow>> AuthorTitles(int author);
 
 struct MatchRow {
@@ -93,21 +101,43 @@ struct MatchRow {
   std::string full_citation;  // every level of the citation
   std::string text;           // Beta Code
 };
+// What the walk goes over.
+struct WalkAsked {
+  std::optional<int> author;  // only this author's works
+  std::optional<int> work;    // only this work of the author
+  // All Matches in All Text (the Find menu's item 2): every work searched
+  // in its text, instead of the works F2 lists.
+  bool all_text = false;
+};
 enum class WalkEnd {
   Found,          // one row or more
   NothingFound,   // no work holds the expression
   NoAuthorMatch,  // no work of the author asked for holds it
   NoWorkMatch,    // the work asked for does not hold it
+  NoAuthor,       // all text: the corpus has no author asked for
+  NoWork,         // all text: the author has no work asked for
+  // The walk ran to its end and reached fewer matches than the word counts
+  // give for the works it went through: some were passed over (a damaged
+  // table or text), and that is no success.
+  FellShort,
+};
+struct WalkSummary {
+  WalkEnd end = WalkEnd::NothingFound;
+  int reached = 0;   // the rows given
+  long counted = 0;  // the matches the word counts give (0 for all text and
+                     // for an expression with &, whose counts are its words')
 };
 // Walks the matches as the next-match command does, from the first author
 // or from the author and work asked for, staying within them when asked.
 // `row` gets each match while the open work stands on it (LinesAround may
-// be asked then) and answers false to stop the walk.
-WalkEnd WalkMatches(const std::string& pattern, std::optional<int> author, std::optional<int> work,
-                    const std::function<bool(const MatchRow&)>& row);
+// be asked then) and answers false to stop the walk; a walk stopped so is
+// not held against the word counts.
+WalkSummary WalkMatches(const std::string& pattern, const WalkAsked& asked,
+                        const std::function<bool(const MatchRow&)>& row);
 // The lines of the open work's window around its current line, without
 // moving it: `before` lines before and `after` after, as far as the window
-// holds lines of the work (Beta Code).
+// holds lines of the work (Beta Code); never a line of the works that share
+// its first or last block.
 struct AroundLines {
   std::vector<std::string> before;
   std::vector<std::string> after;

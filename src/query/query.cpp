@@ -31,6 +31,12 @@ int NotFound(const std::string& why) {
 // A notice that waits is a message to the user, one line on standard error.
 void ReportNotice(const std::string& line) { std::fprintf(Err(), "%s\n", line.c_str()); }
 
+// The corpus file start-up will stop at, said before its fatal line.
+void ReportMissingFile(const std::string& line) {
+  std::fprintf(Err(), "pelmar-query: %s\n", line.c_str());
+  std::fflush(Err());
+}
+
 // Every key the engine reads is given by the notices; any other read is a
 // question the tool does not know.
 int UnexpectedKeyRead() {
@@ -43,7 +49,8 @@ int UnexpectedKeyRead() {
 
 void Start(const Options& o) {
   SetWholeListAnswer(o.whole_list);
-  StartEngine({o.corpus, o.context, o.include_diacritics}, ReportNotice, UnexpectedKeyRead);
+  StartEngine({o.corpus, o.context, o.include_diacritics, ReportMissingFile}, ReportNotice,
+              UnexpectedKeyRead);
 }
 
 std::string Greek(const Options& o, const std::string& beta) {
@@ -76,7 +83,8 @@ int Works(const Options& o, Output& out) {
 }
 
 int Authors(const Options& o, Output& out) {
-  const std::vector<AuthorRow> authors = FindAuthors(o.args[0]);
+  // Without a prefix: every author of the author table.
+  const std::vector<AuthorRow> authors = o.args.empty() ? AllAuthors() : FindAuthors(o.args[0]);
   out.BeginList();
   for (const AuthorRow& a : authors) out.Add({Number("author", a.author), {"name", a.name}});
   out.EndList();
@@ -91,32 +99,44 @@ int Titles(const Options& o, Output& out) {
   }
   out.EndList();
   if (!titles) return NotFound("no author " + o.args[0] + " in the corpus");
+  // An author of the list whose ID table holds no work has nothing to show.
+  if (titles->empty()) return NotFound("author " + o.args[0] + " has no works in the corpus");
   return kFound;
 }
 
 // The rows of the walk: each match as the next-match command reaches it.
 int Matches(const Options& o, Output& out) {
   out.BeginList();
-  const WalkEnd end = WalkMatches(o.args[0], o.author, o.work, [&](const MatchRow& m) {
-    out.Add({Number("author", m.author),
-             Number("work", m.work),
-             {"citation", m.citation},
-             {"full_citation", m.full_citation},
-             {"text", Greek(o, m.text)}});
-    return true;
-  });
+  const WalkSummary walk =
+      WalkMatches(o.args[0], {o.author, o.work, o.all_text}, [&](const MatchRow& m) {
+        out.Add({Number("author", m.author),
+                 Number("work", m.work),
+                 {"citation", m.citation},
+                 {"full_citation", m.full_citation},
+                 {"text", Greek(o, m.text)}});
+        return true;
+      });
   out.EndList();
-  switch (end) {
+  const std::string author = std::to_string(o.author.value_or(0));
+  const std::string work = std::to_string(o.work.value_or(0));
+  switch (walk.end) {
     case WalkEnd::Found:
       return kFound;
     case WalkEnd::NothingFound:
       return kNothingFound;
     case WalkEnd::NoAuthorMatch:
-      return NotFound("no work of author " + std::to_string(o.author.value_or(0)) + " contains " +
-                      o.args[0]);
+      return NotFound("no work of author " + author + " contains " + o.args[0]);
     case WalkEnd::NoWorkMatch:
-      return NotFound("work " + std::to_string(o.work.value_or(0)) + " of author " +
-                      std::to_string(o.author.value_or(0)) + " does not contain " + o.args[0]);
+      return NotFound("work " + work + " of author " + author + " does not contain " + o.args[0]);
+    case WalkEnd::NoAuthor:
+      return NotFound("no author " + author + " in the corpus");
+    case WalkEnd::NoWork:
+      return NotFound("no work " + work + " of author " + author);
+    case WalkEnd::FellShort:
+      std::fprintf(Err(),
+                   "pelmar-query: the walk reached %d of the %ld matches the word counts give\n",
+                   walk.reached, walk.counted);
+      return kWalkFellShort;
   }
   return kNothingFound;
 }

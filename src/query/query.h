@@ -19,6 +19,9 @@ inline constexpr int kNothingFound = 1;
 inline constexpr int kUsageError = 2;
 // The engine read a key the tool had not given (a question it cannot answer).
 inline constexpr int kUnexpectedKeyRead = 70;
+// The walk of `matches` reached fewer matches than the word counts give for
+// the works it went through: some were passed over.
+inline constexpr int kWalkFellShort = 71;
 
 // The program; answers its exit status. Fatal corpus faults end the
 // process from inside the engine.

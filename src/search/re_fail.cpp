@@ -11,3 +11,10 @@ void re_fail(const char* s, int c) {
   std::fflush(err);
   ExitProgram(1);
 }
+
+bool re_work_exceeded = false;
+
+void re_too_costly(int c) {
+  re_work_exceeded = true;
+  re_fail("re_exec: pattern too costly for this text", c);
+}

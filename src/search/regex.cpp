@@ -42,12 +42,36 @@ bool IsInSet(const std::uint8_t* set, std::uint8_t c) {
   return (set[(c & 0x78) >> 3] & (1 << (c & 7))) != 0;
 }
 
-bool AtWordStart(const std::uint8_t* lp) {
-  return (lp == bol || chrtyp[lp[-1]] == 0) && chrtyp[*lp] != 0;
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+// A letter or a diacritical mark: what an elided word's apostrophe follows.
+bool IsLetterOrMark(std::uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c != 0 && std::strchr(")(/\\=+|", c) != nullptr);
 }
 
+// Whether the word characters just before lp are no part of a word there:
+// the digits of a Beta Code markup code ([1, "3, %10), or the apostrophe
+// that ends an elided word (D'A)/RA). Digits and the apostrophe are word
+// characters, but a word begins after them here.
+bool AfterCodeOrElision(const std::uint8_t* lp) {
+  const std::uint8_t* p = lp - 1;
+  if (IsDigit(*p)) {
+    while (p > bol && IsDigit(*p)) --p;
+    return *p != 0 && std::strchr("[]<>{}\"%@#^$&", *p) != nullptr;
+  }
+  return *p == '\'' && p > bol && p[-1] != '\'' && IsLetterOrMark(p[-1]);
+}
+
+bool AtWordStart(const std::uint8_t* lp) {
+  return (lp == bol || chrtyp[lp[-1]] == 0 || AfterCodeOrElision(lp)) && chrtyp[*lp] != 0;
+}
+
+// An elided word ends at its apostrophe, whatever follows it.
 bool AtWordEnd(const std::uint8_t* lp) {
-  return lp != bol && chrtyp[lp[-1]] != 0 && chrtyp[*lp] == 0;
+  if (lp == bol || chrtyp[lp[-1]] == 0) return false;
+  if (chrtyp[*lp] == 0) return true;
+  return lp[-1] == '\'' && lp - 1 > bol && lp[-2] != '\'' && IsLetterOrMark(lp[-2]);
 }
 
 // Size (opcode and operands) of a closure body with opcode `op`, or 0 for an
@@ -86,6 +110,17 @@ std::size_t GroupOperand(std::size_t a, std::uint8_t op) {
 
 // Off only in tests that compare the executor with its plain form.
 bool remember_failures = true;
+
+// The work of the current re_exec: one for each item tried and each
+// position a closure gives back, and one for each byte a back-reference
+// compares or the failure memo reads to tell the groups' texts apart. Past
+// kReExecWorkLimit the executor stops (see regex.h).
+std::uint64_t work = 0;
+
+void CountWork(std::uint8_t op, std::uint64_t amount = 1) {
+  work += amount;
+  if (work > kReExecWorkLimit) re_too_costly(op);
+}
 
 // Failures remembered during one re_exec. Without them a pattern of several
 // closures that can take the same characters (.#.#.#.#Q) tries every way of
@@ -177,6 +212,7 @@ class FailureMemo {
         signature += '\0';
       }
     }
+    CountWork(BOT, signature.size());
     const auto [at, added] = signatures_.try_emplace(signature, signatures_.size() + 1);
     current_ = at->second;
   }
@@ -272,6 +308,7 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
   for (;;) {
     if (a >= kDfaSize) re_fail("re_exec: bad dfa.", END);
     const std::uint8_t op = dfa[a++];
+    CountWork(op);
     if (op == END) return lp;
     lp = SkipIgnored(lp);
     switch (op) {
@@ -319,6 +356,7 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
         const std::uint8_t* ep = eopat[n];
         // A group not (or not yet) closed on this path refers to nothing.
         if (bp == nullptr || ep == nullptr || ep < bp) return nullptr;
+        CountWork(op, static_cast<std::uint64_t>(ep - bp));
         for (; bp < ep; ++bp, ++lp) {
           if (*bp != *lp) return nullptr;
         }
@@ -352,6 +390,7 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
         const std::size_t next = body + size + 1;
         const int slot = memo.Slot(next);
         for (;;) {
+          CountWork(CLOSURE);
           const auto offset = static_cast<std::size_t>(lp - bol);
           if (!memo.Failed(slot, offset)) {
             if (const std::uint8_t* e = Match(lp, next)) return e;
@@ -761,6 +800,8 @@ const std::uint8_t* pmatch(const std::uint8_t* lp, const std::uint8_t* ap) {
 
 void SetRememberFailures(bool on) { remember_failures = on; }
 
+std::uint64_t re_work() { return work; }
+
 const std::uint8_t* re_exec(const std::uint8_t* lp) {
   bol = lp;
   bopat.fill(nullptr);
@@ -771,6 +812,7 @@ const std::uint8_t* re_exec(const std::uint8_t* lp) {
   // begins, before any ignored character is stepped over: a capital's
   // breathing and accent stand before its letter and belong to the word.
   memo.Start();
+  work = 0;
   const bool leading_bow = dfa[0] == BOW;
   Required required = RequiredChar();
   // Where the required character next stands, at or after start.

@@ -73,3 +73,20 @@ void chset(std::uint8_t c);
 // Stops the program on a corrupt compiled program: writes
 // "%s [opcode %o]\n" to the standard error stream and exits with status 1.
 [[noreturn]] void re_fail(const char* s, int c);
+
+// The most items (and closure positions given back) one re_exec tries. The
+// failure memo keeps the searches users can type to a few times the text's
+// length; a program of back-references to groups among closures
+// (\(.+B\)\(.+B#\)\(.+\)\2X on a line of B's) can still try every way of
+// sharing a line among its closures, for minutes, and there the executor
+// stops instead: a search that cannot be answered in bounded time is not
+// answered "no match".
+inline constexpr std::uint64_t kReExecWorkLimit = std::uint64_t{1} << 26;
+// The items the last (or current) re_exec tried.
+std::uint64_t re_work();
+// Set once re_too_costly has stopped a search (for the fuzz target).
+extern bool re_work_exceeded;
+// Stops the program on a search past kReExecWorkLimit: writes
+// "re_exec: pattern too costly for this text [opcode %o]\n" to the standard
+// error stream and exits with status 1.
+[[noreturn]] void re_too_costly(int c);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "citation/citation.h"
 #include "corpus/author.h"
@@ -58,8 +60,23 @@ bool file_of_author = false;
 MATCHLIST* match_list = nullptr;
 int curr_match = 0;
 
+// The entries of the current list ordered by their first character, built
+// when the highlight first asks after the list was made, so that a letter
+// is looked up among a window's hundreds of matches in a few steps; and
+// the length of the longest entry, which bounds how far before a position
+// an entry that holds it can begin.
+MATCH* by_begin = nullptr;
+int by_begin_count = 0;
+std::ptrdiff_t longest_match = 0;
+bool by_begin_built = false;
+
 // The citation of a line while it is being checked.
 citation_t line_cit{};
+// The window line whose citation line_cit holds as LineCitation decoded it,
+// or -1: a later line of the same block is decoded from there on instead of
+// from the block's start, so that a walk through a block's matches decodes
+// each ID run once. Every change of the window forgets it.
+int line_cit_line = -1;
 
 // A level's value read as a decimal number.
 int LevelNumber(const char* val) {
@@ -102,6 +119,7 @@ bool ReadBlock(int block, std::uint8_t* buf) {
 }
 
 void ClearWindow() {
+  line_cit_line = -1;
   Work.num_blocks_loaded = 0;
   Work.line_cnt = {};
   Work.line_ptr = {};
@@ -143,7 +161,16 @@ bool LineCitation(int k, citation_t* cit) {
     return false;
   }
   const int start = DecodeStart(k);
-  CitFromTextIndex(&Work.citstart[static_cast<std::size_t>(start)], k - start, cit);
+  const bool go_on = cit == &line_cit && line_cit_line >= 0 && line_cit_line <= k &&
+                     DecodeStart(line_cit_line) == start;
+  if (go_on) {
+    ApplyRuns(line_cit_line + 1, k, cit);
+  } else {
+    CitFromTextIndex(&Work.citstart[static_cast<std::size_t>(start)], k - start, cit);
+  }
+  if (cit == &line_cit) {
+    line_cit_line = k;
+  }
   return true;
 }
 
@@ -171,50 +198,239 @@ int LastWorkLineOfBlock(int i, citation_t* cit) {
   return last;
 }
 
-void FreeMatchList() {
-  if (match_list != nullptr) {
-    TLGfree(match_list);
-    match_list = nullptr;
+// The ordered copy of the current list is made again for the next list.
+void ForgetOrder() {
+  if (by_begin != nullptr) {
+    TLGfree(by_begin);
+    by_begin = nullptr;
   }
+  by_begin_count = 0;
+  longest_match = 0;
+  by_begin_built = false;
 }
 
-MATCHLIST* NewMatchList() { return static_cast<MATCHLIST*>(TLGmalloc(sizeof(MATCHLIST))); }
+// The window's first line, up to `last`, whose citation names the work's
+// author and work (the first line of the work); `last` + 1 when none does.
+int FirstWorkLine(int last) {
+  InitCit(&line_cit);
+  for (int k = 0; k <= last && k < WindowLines(); ++k) {
+    // The citation of lines 0 to k, one run further at each step.
+    ApplyRuns(k, k, &line_cit);
+    if (LevelNumber(&line_cit[kLevelA].level_val[0]) == Work.author_num &&
+        LevelNumber(&line_cit[kLevelB].level_val[0]) == Work.work_num) {
+      return k;
+    }
+  }
+  return last + 1;
+}
+
+void FreeMatchList() {
+  MatchListFree(match_list);
+  match_list = nullptr;
+  ForgetOrder();
+}
 
 // An empty list is never kept.
 MATCHLIST* KeepIfAny(MATCHLIST* list) {
   if (list != nullptr && list->count == 0) {
-    TLGfree(list);
+    MatchListFree(list);
     return nullptr;
   }
   return list;
 }
 
-void Append(MATCHLIST* list, const MATCH& match) {
-  if (list->count < kMaxMatches) {
-    list->matches[static_cast<std::size_t>(list->count)] = match;
-    ++list->count;
+// Pointers into different buffers are ordered by std::less only.
+const std::less<const std::uint8_t*> before_in_memory;
+
+bool Inside(const std::uint8_t* p, const std::uint8_t* lo, const std::uint8_t* hi) {
+  return !before_in_memory(p, lo) && before_in_memory(p, hi);
+}
+
+void BuildOrder() {
+  by_begin_built = true;
+  if (match_list == nullptr) {
+    return;
+  }
+  by_begin_count = match_list->count;
+  by_begin =
+      static_cast<MATCH*>(TLGmalloc(static_cast<std::size_t>(by_begin_count) * sizeof(MATCH)));
+  std::copy(match_list->matches, match_list->matches + by_begin_count, by_begin);
+  std::sort(by_begin, by_begin + by_begin_count,
+            [](const MATCH& a, const MATCH& b) { return before_in_memory(a.begin, b.begin); });
+  for (int i = 0; i < by_begin_count; ++i) {
+    const MATCH& m = by_begin[i];
+    longest_match = std::max(longest_match, m.end - m.begin);
   }
 }
 
-bool IsWordEnd(std::uint8_t c) {
-  return c == ' ' || c >= 0x80 || c == '.' || c == ';' || c == ',' || c == '-' || c == ':' ||
-         c == '?';
+// The markup codes of Beta Code (fonts, brackets, quotation marks and the
+// rest, most followed by digits), which stand against the words they mark.
+bool IsMarkup(std::uint8_t c) { return c != 0 && std::strchr("[]<>{}\"%@#^$&", c) != nullptr; }
+
+bool IsPunctuation(std::uint8_t c) { return c != 0 && std::strchr(".;,-:?", c) != nullptr; }
+
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+bool IsWordEnd(std::uint8_t c) { return c == ' ' || c >= 0x80 || IsPunctuation(c) || IsMarkup(c); }
+
+// Whether a word begins at begin, in the block starting at block: after a
+// space, an ID byte or the block's start, or after the capital mark with or
+// without diacritics between; and, looking past the word's marks, after
+// punctuation, a markup code with its digits, or the apostrophe that ends
+// an elided word before it.
+bool IsWordStart(const std::uint8_t* block, const std::uint8_t* begin) {
+  if (begin <= block) {
+    return true;  // the block's start counts as a line start
+  }
+  const std::uint8_t just_before = begin[-1];
+  if (just_before == ' ' || just_before >= 0x80) {
+    return true;
+  }
+  const std::uint8_t* p = begin - 1;
+  while (p > block && DiaVal(static_cast<char>(*p)) != 0) {
+    --p;
+  }
+  if (*p == '*' || IsMarkup(*p) || IsPunctuation(*p)) {
+    return true;
+  }
+  if (IsDigit(*p)) {
+    while (p > block && IsDigit(*p)) {
+      --p;
+    }
+    return IsMarkup(*p);
+  }
+  if (*p == '\'' && p > block) {
+    const auto elided = static_cast<char>(p[-1]);
+    return elided != '\'' && (LetterVal(elided) != 0 || DiaVal(elided) != 0);
+  }
+  return false;
+}
+
+// Whether begin lies in a Latin passage of its line: after an & with no $
+// between. Such a passage is Latin, shown in Latin letters, and the word
+// index holds no word of it.
+bool InLatinPassage(const std::uint8_t* block, const std::uint8_t* begin) {
+  for (const std::uint8_t* p = begin; p > block && p[-1] < 0x80; --p) {
+    if (p[-1] == '$') {
+      return false;
+    }
+    if (p[-1] == '&') {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Whether the occurrence [begin, end) in the block starting at block stands
-// as a whole word.
+// as a whole word of Greek text. An elided word ends at its apostrophe,
+// whatever follows.
 bool IsWholeWord(const std::uint8_t* block, const std::uint8_t* begin, const std::uint8_t* end) {
-  std::uint8_t before = 0x80;  // the block's start counts as a line start
-  if (begin > block) {
-    const std::uint8_t* p = begin - 1;
-    while (p > block && DiaVal(static_cast<char>(*p)) != 0) {
-      --p;
-    }
-    before = *p == '*' ? '*' : begin[-1];
+  if (!IsWordStart(block, begin) || InLatinPassage(block, begin)) {
+    return false;
   }
-  const bool starts = before == ' ' || before == '*' || before >= 0x80;
-  return starts && IsWordEnd(*end);
+  const std::uint8_t* last = end;
+  while (last > begin && DiaVal(static_cast<char>(last[-1])) != 0) {
+    --last;
+  }
+  const bool elided = last - begin >= 2 && last[-1] == '\'' && last[-2] != '\'';
+  return elided || IsWordEnd(*end);
 }
+
+bool IsBreathingOrAccent(char c) { return c != 0 && std::strchr(")(/\\=", c) != nullptr; }
+
+// The form a word pattern takes for the word written with a capital, where
+// Beta Code puts the capital mark and the first letter's breathing and
+// accents before the letter: A)XILH=OS is *)AXILH=OS in the text. Only
+// under the search type that keeps breathings does a pattern need it (the
+// other passes over the breathing and finds both), and only when its first
+// letter carries a breathing; a diphthong keeps its breathing after the
+// second letter for capitals too (*OI(). Wildcard patterns match at word
+// starts only, and the capital mark is no word character: their form
+// begins at the breathing. Empty when no form is needed.
+std::string CapitalForm(const char* pattern, int str_type) {
+  if (str_type != kWordPattern || searchtype != 1 || pattern == nullptr ||
+      LetterVal(pattern[0]) < 2) {
+    return {};
+  }
+  std::size_t marks_end = 1;
+  bool breathing = false;
+  while (IsBreathingOrAccent(pattern[marks_end])) {
+    breathing = breathing || pattern[marks_end] == ')' || pattern[marks_end] == '(';
+    ++marks_end;
+  }
+  if (!breathing) {
+    return {};
+  }
+  const std::string_view typed(pattern);
+  std::string form = typed.find_first_of("#.") == std::string_view::npos ? "*" : "";
+  form.append(typed.substr(1, marks_end - 1));
+  form += pattern[0];
+  form.append(typed.substr(marks_end));
+  return form;
+}
+
+// The occurrences of a word pattern and of its capital form, one stream in
+// text order: each search answers the earlier of the two forms' next
+// occurrences and sets the match results to it. The occurrence of the form
+// not taken is kept while it is still the first at or after the next scan
+// position, so that each form's search goes over a block once.
+class WordForms {
+ public:
+  WordForms(const std::uint8_t* pattern, int str_type)
+      : capital_(CapitalForm(reinterpret_cast<const char*>(pattern), str_type)) {
+    forms_[0].pattern = pattern;
+    forms_[1].pattern = reinterpret_cast<const std::uint8_t*>(capital_.c_str());
+  }
+
+  // The first occurrence of either form at or after scan, searched in the
+  // remaining bytes of its block; null when there is none.
+  const std::uint8_t* Next(const std::uint8_t* scan, int remaining) {
+    if (capital_.empty()) {
+      return MatchPattern(forms_[0].pattern, scan, remaining);
+    }
+    for (Form& form : forms_) {
+      form.SearchFrom(scan, remaining);
+    }
+    const Form* first = &forms_[0];
+    if (first->begin == nullptr || (forms_[1].begin != nullptr && forms_[1].begin < first->begin)) {
+      first = &forms_[1];
+    }
+    if (first->begin == nullptr) {
+      return nullptr;
+    }
+    beg_of_patt = first->begin;
+    end_of_patt = first->end;
+    return first->begin;
+  }
+
+ private:
+  struct Form {
+    const std::uint8_t* pattern = nullptr;
+    // The last search: where it started, the end of its text, and what it
+    // found (begin null for nothing).
+    const std::uint8_t* from = nullptr;
+    const std::uint8_t* limit = nullptr;
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+
+    void SearchFrom(const std::uint8_t* scan, int remaining) {
+      const std::uint8_t* const scan_limit = scan + remaining;
+      // The same block (the same end), the scan not before the last
+      // search's start and not past what it found: the same answer.
+      if (from != nullptr && limit == scan_limit && from <= scan &&
+          (begin == nullptr || scan <= begin)) {
+        return;
+      }
+      from = scan;
+      limit = scan_limit;
+      begin = MatchPattern(pattern, scan, remaining);
+      end = begin != nullptr ? end_of_patt : nullptr;
+    }
+  };
+
+  std::string capital_;
+  std::array<Form, 2> forms_;
+};
 
 }  // namespace
 
@@ -301,14 +517,25 @@ void MakeLineIndex(int num_blocks) {
   std::fill(Work.linestart.begin() + lines, Work.linestart.end(), nullptr);
   std::fill(Work.citstart.begin() + lines, Work.citstart.end(), nullptr);
 
-  // The window's last line of the work, looked for from the end; line 0
-  // when none of its lines belongs to the work.
+  // The window's last line of the work, looked for from the end. A window
+  // none of whose lines belongs to the work (a work's last window that
+  // holds only the block it shares with the next work) has no line of it:
+  // line_max is left below line_min, so that no line of the next work is
+  // taken as this work's.
   int last = -1;
   for (int i = num_blocks - 1; i >= 0 && last < 0; --i) {
     last = LastWorkLineOfBlock(i, &line_cit);
   }
-  Work.line_max = std::max(last, 0);
+  Work.line_max = last;
+  // The first line of the work: where the window begins at the work's
+  // first block, which may hold the end of the work before, the first line
+  // whose citation is the work's; further on, the window's first line.
   Work.line_min = 0;
+  if (last >= 0 && num_blocks > 0 && Work.curr_block - num_blocks <= Work.start_block) {
+    Work.line_min = FirstWorkLine(last);
+  }
+  // The lines are new, and line_cit was used for other lines above.
+  line_cit_line = -1;
 }
 
 unsigned int GetNewBlock(int direction) {
@@ -492,6 +719,10 @@ const std::uint8_t* WorkCitLine(int index) {
   return Work.citstart[static_cast<std::size_t>(index)];
 }
 
+unsigned int WorkHasLine(int index) {
+  return index >= Work.line_min && index <= Work.line_max && WorkTextLine(index) != nullptr ? 1 : 0;
+}
+
 int WorkNumLinesInBlock(int block_num) {
   if (block_num < 0 || block_num >= kWorkBlocks) {
     return 0;
@@ -563,8 +794,9 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
     return nullptr;
   }
   const auto* pattern = reinterpret_cast<const std::uint8_t*>(tpattern);
-  MATCHLIST* list = NewMatchList();
-  for (int i = 0; i < Work.num_blocks_loaded && list->count < kMaxMatches; ++i) {
+  WordForms forms(pattern, str_type);
+  MATCHLIST* list = MatchListNew();
+  for (int i = 0; i < Work.num_blocks_loaded; ++i) {
     const auto b = static_cast<std::size_t>(i);
     std::uint8_t* const block = Work.buffers[b];
     block[kWorkBlockSize - 1] = 0;
@@ -576,9 +808,9 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
     // occurrence (the number of line starts before it, less one).
     int line = first_line;
     const std::uint8_t* scan = block;
-    while (list->count < kMaxMatches) {
+    for (;;) {
       const int remaining = static_cast<int>(block_end - scan);
-      if (remaining <= 0 || MatchPattern(pattern, scan, remaining) == nullptr) {
+      if (remaining <= 0 || forms.Next(scan, remaining) == nullptr) {
         break;
       }
       const std::uint8_t* const begin = beg_of_patt;
@@ -589,7 +821,7 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
       const bool counts = (str_type != kWordPattern || IsWholeWord(block, begin, end)) &&
                           line <= Work.line_max && line >= Work.line_min;
       if (counts) {
-        Append(list, MATCH{begin, end, line});
+        MatchListAppend(list, MATCH{begin, end, line});
       }
       // Go on after the occurrence, and at least one byte further.
       scan = std::max(end, begin + 1);
@@ -626,8 +858,8 @@ void SortMatchList() {
 
 MATCHLIST* AndMatchList(MATCHLIST* l1, MATCHLIST* l2) {
   if (l1 == nullptr || l2 == nullptr) {
-    if (l1 != nullptr) TLGfree(l1);
-    if (l2 != nullptr) TLGfree(l2);
+    MatchListFree(l1);
+    MatchListFree(l2);
     return nullptr;
   }
   auto partners = [](const MATCH& a, const MATCH& b) {
@@ -635,29 +867,30 @@ MATCHLIST* AndMatchList(MATCHLIST* l1, MATCHLIST* l2) {
     return apart < Work.context;
   };
   // Each entry of l1 that has a partner, followed by those of its partners
-  // in l2 not yet taken, so that a list cut at kMaxMatches keeps pairs.
-  std::array<bool, kMaxMatches> taken2{};
-  MATCHLIST* both = NewMatchList();
-  for (int i = 0; i < l1->count && both->count < kMaxMatches; ++i) {
-    const MATCH& a = l1->matches[static_cast<std::size_t>(i)];
+  // in l2 not yet taken: every entry of either list that has a partner,
+  // once.
+  auto* taken2 = static_cast<bool*>(TLGmalloc(static_cast<std::size_t>(l2->count) * sizeof(bool)));
+  MATCHLIST* both = MatchListNew();
+  for (int i = 0; i < l1->count; ++i) {
+    const MATCH& a = l1->matches[i];
     bool appended = false;
-    for (int j = 0; j < l2->count && both->count < kMaxMatches; ++j) {
-      const auto jb = static_cast<std::size_t>(j);
-      if (!partners(a, l2->matches[jb])) {
+    for (int j = 0; j < l2->count; ++j) {
+      if (!partners(a, l2->matches[j])) {
         continue;
       }
       if (!appended) {
-        Append(both, a);
+        MatchListAppend(both, a);
         appended = true;
       }
-      if (!taken2[jb] && both->count < kMaxMatches) {
-        Append(both, l2->matches[jb]);
-        taken2[jb] = true;
+      if (!taken2[j]) {
+        MatchListAppend(both, l2->matches[j]);
+        taken2[j] = true;
       }
     }
   }
-  TLGfree(l1);
-  TLGfree(l2);
+  TLGfree(taken2);
+  MatchListFree(l1);
+  MatchListFree(l2);
   return KeepIfAny(both);
 }
 
@@ -668,17 +901,15 @@ MATCHLIST* OrMatchList(MATCHLIST* l1, MATCHLIST* l2) {
   if (l2 == nullptr) {
     return l1;
   }
-  for (int j = 0; j < l2->count && l1->count < kMaxMatches; ++j) {
-    Append(l1, l2->matches[static_cast<std::size_t>(j)]);
+  for (int j = 0; j < l2->count; ++j) {
+    MatchListAppend(l1, l2->matches[j]);
   }
-  TLGfree(l2);
+  MatchListFree(l2);
   return l1;
 }
 
 MATCHLIST* NotMatchList(MATCHLIST* l1, MATCHLIST* l2) {
-  if (l2 != nullptr) {
-    TLGfree(l2);
-  }
+  MatchListFree(l2);
   return l1;
 }
 
@@ -713,25 +944,81 @@ const std::uint8_t* WorkMatchEnd(int n) {
 
 int WorkMatchCount() { return match_list != nullptr ? match_list->count : 0; }
 
+bool WorkMatchPlace(int* block, int* offset) {
+  if (match_list == nullptr || curr_match < 0 || curr_match >= match_list->count) {
+    return false;
+  }
+  const std::uint8_t* begin = match_list->matches[curr_match].begin;
+  for (int i = 0; i < Work.num_blocks_loaded; ++i) {
+    const std::uint8_t* buffer = Work.buffers[static_cast<std::size_t>(i)];
+    if (buffer != nullptr && Inside(begin, buffer, buffer + kWorkBlockSize)) {
+      *block = Work.curr_block - Work.num_blocks_loaded + i;
+      *offset = static_cast<int>(begin - buffer);
+      return true;
+    }
+  }
+  return false;
+}
+
 unsigned int WorkMatchContains(const std::uint8_t* position) {
-  if (match_list == nullptr || position == nullptr) {
+  if (position == nullptr) {
     return 0;
   }
-  // Pointers into different buffers are ordered by std::less only.
-  const std::less<const std::uint8_t*> before;
-  auto inside = [&](const std::uint8_t* p, const std::uint8_t* lo, const std::uint8_t* hi) {
-    return !before(p, lo) && before(p, hi);
-  };
+  return WorkMatchOverlaps(position, position + 1);
+}
+
+unsigned int WorkMatchOverlaps(const std::uint8_t* begin, const std::uint8_t* end) {
+  if (match_list == nullptr || begin == nullptr || !before_in_memory(begin, end)) {
+    return 0;
+  }
+  if (!by_begin_built) {
+    BuildOrder();
+  }
   for (const std::uint8_t* buffer : Work.buffers) {
-    if (buffer == nullptr || !inside(position, buffer, buffer + kWorkBlockSize)) {
+    if (buffer == nullptr || !Inside(begin, buffer, buffer + kWorkBlockSize)) {
       continue;
     }
-    for (int i = 0; i < match_list->count; ++i) {
-      const MATCH& m = match_list->matches[static_cast<std::size_t>(i)];
-      if (inside(m.begin, buffer, buffer + kWorkBlockSize) && inside(position, m.begin, m.end)) {
+    // The entries that begin before `end`, taken back from the last of
+    // them while they lie in this buffer and may still reach `begin`.
+    const MATCH* const first = by_begin;
+    const MATCH* at = std::lower_bound(
+        first, first + by_begin_count, end,
+        [](const MATCH& m, const std::uint8_t* p) { return before_in_memory(m.begin, p); });
+    while (at != first) {
+      --at;
+      if (!Inside(at->begin, buffer, buffer + kWorkBlockSize) ||
+          begin - at->begin > longest_match) {
+        break;
+      }
+      if (before_in_memory(begin, at->end)) {
         return 1;
       }
     }
+    return 0;
   }
   return 0;
+}
+
+MATCHLIST* MatchListNew() { return static_cast<MATCHLIST*>(TLGmalloc(sizeof(MATCHLIST))); }
+
+void MatchListAppend(MATCHLIST* list, const MATCH& match) {
+  if (list->count >= list->capacity) {
+    const int capacity = std::max(2 * list->capacity, 32);
+    const std::size_t size = static_cast<std::size_t>(capacity) * sizeof(MATCH);
+    list->matches = static_cast<MATCH*>(list->matches == nullptr ? TLGmalloc(size)
+                                                                 : TLGrealloc(list->matches, size));
+    list->capacity = capacity;
+  }
+  list->matches[list->count] = match;
+  ++list->count;
+}
+
+void MatchListFree(MATCHLIST* list) {
+  if (list == nullptr) {
+    return;
+  }
+  if (list->matches != nullptr) {
+    TLGfree(list->matches);
+  }
+  TLGfree(list);
 }

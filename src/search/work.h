@@ -12,8 +12,8 @@
 // blocks; the current line never leaves the work's own lines.
 //
 // The search looks for every pattern of the expression tree in the window,
-// combines the occurrences by the tree's operators into a list of at most
-// kMaxMatches matches sorted by line, and steps through it; when a list is
+// combines the occurrences by the tree's operators into a list of every
+// match of the window, sorted by line, and steps through it; when a list is
 // used up it searches the following blocks of the work. List entries point
 // into the window's buffers: they describe the text only while the window
 // holds the blocks they were found in.
@@ -44,8 +44,6 @@ inline constexpr int kWorkBlockSize = 8192;
 inline constexpr int kWorkMaxLines = 1700;
 // The work's name keeps at most kWorkNameSize - 1 characters.
 inline constexpr std::size_t kWorkNameSize = 80;
-// A match list holds at most this many entries.
-inline constexpr int kMaxMatches = 25;
 
 // The one open work.
 struct WORK {
@@ -64,8 +62,11 @@ struct WORK {
   std::array<int, kWorkBlocks> line_cnt;           // lines of each window block
   std::array<int, kWorkBlocks> line_ptr;           // number of each block's first line
   int line_index;                                  // the current line
-  int line_max;  // the window's last line that belongs to the work
-  int line_min;  // the work's first line right after opening; 0 after later loads
+  // The window's first and last lines that belong to the work; line_max is
+  // below line_min when none does (a last window that holds only the block
+  // the work shares with the next work).
+  int line_max;
+  int line_min;
   int context;   // lines of context around a line for saving and printing
   // For each line of the window its first text byte and its first ID byte.
   // The entries after the window's last line are null; the extra entry keeps
@@ -88,8 +89,8 @@ unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int
 // Loads up to three blocks from curr_block on (never past end_block) as the
 // window and indexes them. 0 when the work has no block left there.
 unsigned int LoadBlocks();
-// Indexes the first num_blocks window blocks and sets line_max to the
-// window's last line of the work (line_min to 0).
+// Indexes the first num_blocks window blocks and sets line_min and line_max
+// to the window's first and last lines of the work.
 void MakeLineIndex(int num_blocks);
 // Moves the window one block forward (direction 0) or back; 0 at the
 // work's edge or when the block cannot be read (the window is unchanged).
@@ -115,6 +116,9 @@ int WorkLineIndex();
 // line. A line's text ends at its first ID byte or NUL (TextLineEnd).
 const std::uint8_t* WorkTextLine(int index);
 const std::uint8_t* WorkCitLine(int index);
+// 1 when window line index is one of the work's lines (line_min to
+// line_max): the lines the text window shows and a save or print takes.
+unsigned int WorkHasLine(int index);
 // The number of lines of window block block_num; 0 outside the window.
 int WorkNumLinesInBlock(int block_num);
 void WorkChangeContext(int new_context);
@@ -132,10 +136,20 @@ struct MATCH {
   int line;                   // window line number
 };
 
+// A list grows as entries are appended; it is taken and given back with
+// MatchListNew and MatchListFree.
 struct MATCHLIST {
-  int count;  // entries in use, 1 to kMaxMatches (an empty list is never kept)
-  std::array<MATCH, kMaxMatches> matches;
+  int count;       // entries in use (an empty list is never kept)
+  int capacity;    // entries the storage holds
+  MATCH* matches;  // the entries, in the memory wrapper's storage
 };
+
+// An empty list.
+MATCHLIST* MatchListNew();
+// Appends an entry, growing the storage as needed.
+void MatchListAppend(MATCHLIST* list, const MATCH& match);
+// Gives back a list and its entries; null does nothing.
+void MatchListFree(MATCHLIST* list);
 
 // Searches from the current window to the end of the work for the first
 // window in which the current expression tree has matches; makes them the
@@ -144,15 +158,21 @@ unsigned int SearchWork();
 // The match list of an expression over the window, or null. Combines and
 // frees the lists of the subtrees; fatal (99) for an unknown operator.
 MATCHLIST* Find(const TREENODE* ptree);
-// The occurrences of one pattern in the window's lines of the work, at most
-// kMaxMatches, or null. str_type 0 counts only whole words, 1 counts every
-// occurrence.
+// Every occurrence of one pattern in the window's lines of the work, in
+// text order, or null. str_type 0 counts only whole words of Greek text, 1
+// counts every occurrence. A word begins after a space, an ID byte, the
+// capital mark (its marks between), punctuation, a markup code with its
+// digits, or an elided word's apostrophe; it ends before a space, an ID
+// byte, punctuation or a markup code, or at its own elided apostrophe; a
+// Latin passage (from & to $) holds none. Under search type 1 a word
+// pattern whose first letter carries a breathing is also found as a
+// capital (A)XILH=OS as *)AXILH=OS), both forms in text order.
 MATCHLIST* SearchText(const char* tpattern, int str_type);
 // Sorts the current list by line (a Shell sort with gaps 1, 3, 9, ...).
 void SortMatchList();
-// The combinations consume both lists. And keeps the entries of either list
-// that lie less than `context` lines from an entry of the other; or appends
-// the second list to the first; not keeps the first.
+// The combinations consume both lists. And keeps every entry of either
+// list that lies less than `context` lines from an entry of the other; or
+// appends the second list to the first; not keeps the first.
 MATCHLIST* AndMatchList(MATCHLIST* l1, MATCHLIST* l2);
 MATCHLIST* OrMatchList(MATCHLIST* l1, MATCHLIST* l2);
 MATCHLIST* NotMatchList(MATCHLIST* l1, MATCHLIST* l2);
@@ -165,7 +185,14 @@ const std::uint8_t* WorkMatchBegin(int n);
 const std::uint8_t* WorkMatchEnd(int n);
 // The number of entries of the current list, 0 when there is none.
 int WorkMatchCount();
+// Where the current match stands in the author's text file: the block that
+// holds its first character and the character's offset in that block.
+// false when there is no current match.
+bool WorkMatchPlace(int* block, int* offset);
 // 1 when the text position lies inside an entry of the current list: every
 // entry is tested (a line's entries are sorted by line only, not by
 // position), and only against positions in the same window buffer.
 unsigned int WorkMatchContains(const std::uint8_t* position);
+// 1 when some byte of [begin, end) lies inside an entry of the current
+// list, as WorkMatchContains tests each byte.
+unsigned int WorkMatchOverlaps(const std::uint8_t* begin, const std::uint8_t* end);

@@ -98,15 +98,10 @@ bool AddToBetaLetter(char c, BETALETTER* blp) {
   return true;
 }
 
-const char* GetBetaLetter(const char* buffer, BETALETTER* blp) {
-  *blp = empty_betaletter;
-  if (buffer == nullptr || endsText(*buffer)) return buffer;
-  // Every entry of the current match list is tested, within the window
-  // buffer that holds the letter.
-  if (WorkMatchContains(reinterpret_cast<const std::uint8_t*>(buffer)) != 0) {
-    blp->attrib = kGlyphInverted;
-  }
+namespace {
 
+// GetBetaLetter without the match test.
+const char* readLetter(const char* buffer, BETALETTER* blp) {
   const char* p = buffer;
   const char first = *p;
   if (kMarkup.find(first) != std::string_view::npos) {
@@ -153,6 +148,24 @@ const char* GetBetaLetter(const char* buffer, BETALETTER* blp) {
     while (isDiacritic(*p)) AddToBetaLetter(*p++, blp);
   }
   return endLetter(p);
+}
+
+}  // namespace
+
+const char* GetBetaLetter(const char* buffer, BETALETTER* blp) {
+  *blp = empty_betaletter;
+  if (buffer == nullptr || endsText(*buffer)) return buffer;
+  const char* next = readLetter(buffer, blp);
+  // The letter is inverted when any of its bytes (a capital's mark, the
+  // marks before or after it, the letter) lies inside a match: a match of
+  // a capital begins at its breathing or its letter, after the capital
+  // mark. Every entry of the current list is tested, within the window
+  // buffer that holds the letter.
+  if (WorkMatchOverlaps(reinterpret_cast<const std::uint8_t*>(buffer),
+                        reinterpret_cast<const std::uint8_t*>(next)) != 0) {
+    blp->attrib = kGlyphInverted;
+  }
+  return next;
 }
 
 const char* GetBetaLine(const char* gbl_buf, std::span<BETALETTER> betaline,

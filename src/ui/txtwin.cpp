@@ -72,28 +72,30 @@ bool isIdByte(std::uint8_t c) { return (c & 0x80) != 0; }
 // Draws line `line` on the row whose letter cells start at ypos, and moves
 // ypos to the next row.
 void writeline(TxtWin* t, int line) {
-  const std::uint8_t* text = WorkTextLine(line);
+  // Lines of a neighbouring work in the window's blocks stay blank.
+  const std::uint8_t* text = WorkHasLine(line) != 0 ? WorkTextLine(line) : nullptr;
   if (text != nullptr) {
     while (isIdByte(*text)) ++text;
-    const std::uint8_t* end = TextLineEnd(text);
-    if (end - text > t->h_offset) {
-      const char* p = reinterpret_cast<const char*>(text + t->h_offset);
-      t->xpos = static_cast<std::int16_t>(t->window.left + kCellIndent);
-      int drawn = 0;
-      for (;;) {
-        const auto c = static_cast<std::uint8_t>(*p);
-        if (c == 0 || isIdByte(c)) break;
-        BETALETTER letter{};
-        const char* next = GetBetaLetter(p, &letter);
-        if (next == p) break;
-        p = next;
-        // Letters past the window are read, so that Latin mode follows
-        // the whole line, and not drawn.
-        if (drawn < t->columns) {
-          t->xpos = static_cast<std::int16_t>(t->xpos + PrintGreekChar(t->xpos, t->ypos, letter));
-          ++drawn;
-        }
+    const char* p = reinterpret_cast<const char*>(text);
+    t->xpos = static_cast<std::int16_t>(t->window.left + kCellIndent);
+    // The sideways view skips h_offset whole letters (a letter with its
+    // capital mark and its marks), so that no mark is drawn apart from its
+    // letter; a line of no more letters than that draws nothing. Every
+    // letter is read, so that Latin mode follows the whole line, and only
+    // the window's columns are drawn.
+    int letters = 0;
+    for (;;) {
+      const auto c = static_cast<std::uint8_t>(*p);
+      if (c == 0 || isIdByte(c)) break;
+      BETALETTER letter{};
+      const char* next = GetBetaLetter(p, &letter);
+      if (next == p) break;
+      p = next;
+      const int column = letters - t->h_offset;
+      if (column >= 0 && column < t->columns) {
+        t->xpos = static_cast<std::int16_t>(t->xpos + PrintGreekChar(t->xpos, t->ypos, letter));
       }
+      ++letters;
     }
   }
   t->ypos = static_cast<std::int16_t>(t->ypos + kRowHeight);
@@ -112,7 +114,10 @@ void drawRows(TxtWin* t, int first_row, int last_row) {
 
 // n lines forward.
 void scrollUp(TxtWin* t, int n) {
-  if (WorkMoveLineIndex(n) == 0) return;
+  if (WorkMoveLineIndex(n) == 0) {
+    beep();
+    return;
+  }
   invertCurrentRow(t);
   if (t->cur_row + n < t->rows) {
     t->cur_row = static_cast<std::int16_t>(t->cur_row + n);
@@ -128,7 +133,10 @@ void scrollUp(TxtWin* t, int n) {
 
 // n lines back.
 void scrollDown(TxtWin* t, int n) {
-  if (WorkMoveLineIndex(-n) == 0) return;
+  if (WorkMoveLineIndex(-n) == 0) {
+    beep();
+    return;
+  }
   invertCurrentRow(t);
   if (t->cur_row - n >= 0) {
     t->cur_row = static_cast<std::int16_t>(t->cur_row - n);
@@ -214,13 +222,19 @@ void fillScreen(Handle handle) {
   const bool at_beginning = WorkBegFound() != 0 && WorkIsSearchMode() == 0;
   clearWindow(&t->window);
   const int current = WorkLineIndex();
-  const int first = at_beginning ? current : std::max(current - kLinesBeforeCurrent, 0);
+  // Five lines above the current one, or as many as the work has there: a
+  // work that begins inside a block shows no line of the work before it.
+  const int first = at_beginning
+                        ? current
+                        : std::max(current - kLinesBeforeCurrent, std::min(Work.line_min, current));
   t->ypos = static_cast<std::int16_t>(rowTop(t, 0));
   for (int r = 0; r < t->rows && WorkTextLine(first + r) != nullptr; ++r) writeline(t, first + r);
   t->cur_row = static_cast<std::int16_t>(current - first);
   t->ypos = static_cast<std::int16_t>(rowTop(t, t->cur_row + 1));
   invertCurrentRow(t);
 }
+
+void blankText(Handle handle) { clearWindow(&recordOf(handle)->window); }
 
 void displayText(Handle handle) {
   SetNewObject(*handle, handle);

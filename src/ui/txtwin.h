@@ -16,7 +16,7 @@ struct TxtWin {
   std::int16_t rows;       // height in lines
   std::int16_t columns;    // width in letter cells
   std::int16_t cur_row;    // the row of the current line
-  std::uint8_t h_offset;   // characters of every line skipped at its start
+  std::uint8_t h_offset;   // letters of every line skipped at its start
   std::int16_t xpos;       // the next letter's left edge
   std::int16_t ypos;       // the top of the letter cells of the row after the current line
   std::array<char, 40> title;  // upper-cased; not drawn
@@ -38,6 +38,8 @@ void TxtWinBorderOff(Handle handle);
 void displayText(Handle handle);
 // Fills the window around the open work's current line.
 void fillScreen(Handle handle);
+// Empties the inside of the window: no text is open to show.
+void blankText(Handle handle);
 
 // The command layer's procedure that shows the current line's citation;
 // the window calls it after every key it takes and after displayText.

@@ -23,6 +23,12 @@ std::vector<std::string> notices;
 
 void KeepNotice(const std::string& line) { notices.push_back(line); }
 
+// The corpus file start-up cannot open, when it cannot: the fatal line
+// that follows names neither the file nor the directory.
+std::string missing_file;
+
+void KeepMissingFile(const std::string& line) { missing_file = line; }
+
 // Every key the engine waits for is given by the notices; any other read
 // would wait for ever, so the question is given up as a fault.
 int UnexpectedKeyRead() {
@@ -94,13 +100,16 @@ nlohmann::json EngineRoom::Greek(const std::string& beta) {
 std::optional<std::string> EngineRoom::Start() {
   exithook::SetHook(ThrowFault);
   notices.clear();
+  missing_file.clear();
   try {
-    query::StartEngine({corpus_, std::nullopt, false}, KeepNotice, UnexpectedKeyRead);
+    query::StartEngine({corpus_, std::nullopt, false, KeepMissingFile}, KeepNotice,
+                       UnexpectedKeyRead);
     started_ = true;
     return std::nullopt;
   } catch (const CorpusFault& f) {
     started_ = false;
-    return f.line;
+    // The file's line first, as the query tool writes it.
+    return missing_file.empty() ? f.line : missing_file + "\n" + f.line;
   }
 }
 
@@ -155,7 +164,8 @@ Answer EngineRoom::AskEngine(const Question& q) {
     }
     case Ask::Authors: {
       nlohmann::json authors = nlohmann::json::array();
-      for (const auto& r : query::FindAuthors(q.prefix)) {
+      // Without a prefix: every author of the author table.
+      for (const auto& r : q.prefix.empty() ? query::AllAuthors() : query::FindAuthors(q.prefix)) {
         authors.push_back({{"author", r.author}, {"name", r.name}});
       }
       a.body = {{"authors", authors}};
@@ -164,6 +174,9 @@ Answer EngineRoom::AskEngine(const Question& q) {
     case Ask::Titles: {
       const auto titles = query::AuthorTitles(*q.author);
       if (!titles) return NotFound("no author " + Number(q.author) + " in the corpus");
+      if (titles->empty()) {
+        return NotFound("author " + Number(q.author) + " has no works in the corpus");
+      }
       nlohmann::json rows = nlohmann::json::array();
       for (const auto& t : *titles)
         rows.push_back({{"work", t.work}, {"block", t.block}, {"title", t.title}});
@@ -228,8 +241,8 @@ Answer EngineRoom::Walk(const Question& q, const std::function<bool(nlohmann::js
     query::SetWholeListAnswer(q.whole_list);
     query::SetIncludeDiacritics(q.include_diacritics);
     query::SetContext(q.context);
-    const query::WalkEnd end =
-        query::WalkMatches(q.pattern, q.author, q.work, [&](const query::MatchRow& m) {
+    const query::WalkSummary walk = query::WalkMatches(
+        q.pattern, {q.author, q.work, q.all_text}, [&](const query::MatchRow& m) {
           const query::AroundLines around = query::LinesAround(q.context, q.context);
           nlohmann::json before = nlohmann::json::array();
           nlohmann::json after = nlohmann::json::array();
@@ -246,7 +259,8 @@ Answer EngineRoom::Walk(const Question& q, const std::function<bool(nlohmann::js
                       {"before", before},
                       {"after", after}});
         });
-    switch (end) {
+    Answer closing{200, {{"notices", Notices()}}};
+    switch (walk.end) {
       case query::WalkEnd::Found:
       case query::WalkEnd::NothingFound:
         break;
@@ -255,8 +269,21 @@ Answer EngineRoom::Walk(const Question& q, const std::function<bool(nlohmann::js
       case query::WalkEnd::NoWorkMatch:
         return NotFound("work " + Number(q.work) + " of author " + Number(q.author) +
                         " does not contain " + q.pattern);
+      case query::WalkEnd::NoAuthor:
+        return NotFound("no author " + Number(q.author) + " in the corpus");
+      case query::WalkEnd::NoWork:
+        return NotFound("no work " + Number(q.work) + " of author " + Number(q.author));
+      case query::WalkEnd::FellShort:
+        // The rows found stand, but the walk passed over matches the word
+        // counts give: the page is told so, not left to take it as whole.
+        closing.body["fell_short"] = {
+            {"reached", walk.reached},
+            {"counted", walk.counted},
+            {"message", "the walk reached " + std::to_string(walk.reached) + " of the " +
+                            std::to_string(walk.counted) + " matches the word counts give"}};
+        break;
     }
-    return {200, {{"notices", Notices()}}};
+    return closing;
   });
 }
 

@@ -19,7 +19,8 @@ class EngineRoom {
  public:
   explicit EngineRoom(std::optional<std::string> corpus) : corpus_(std::move(corpus)) {}
 
-  // Brings the engine up; the fatal line when the corpus cannot be loaded.
+  // Brings the engine up; the fatal line when the corpus cannot be loaded
+  // (after a line naming the corpus file start-up cannot open, if any).
   std::optional<std::string> Start();
 
   // Any question but Matches.

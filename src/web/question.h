@@ -14,7 +14,7 @@ enum class Ask { Words, Works, Authors, Titles, Matches, Goto, Canon, Text };
 struct Question {
   Ask ask = Ask::Words;
   std::string pattern;  // Beta Code
-  std::string prefix;   // the start of an author's name
+  std::string prefix;   // the start of an author's name; empty: every author
   std::optional<int> author;
   std::optional<int> work;
   std::string citation;  // dotted, levels below the work
@@ -24,6 +24,7 @@ struct Question {
                          // shown before and after each match too)
   bool include_diacritics = false;
   bool whole_list = false;  // the answer to the whole-list question
+  bool all_text = false;    // matches: All Matches in All Text, not the works of F2
 };
 
 // The HTTP status and the JSON body.

@@ -119,6 +119,9 @@ json WalkPage(WalkRows& w, std::size_t from) {
           {"done", w.done},
           {"stopped", w.done && w.stop.load()},
           {"limited", w.limited},
+          {"fell_short", w.done && w.closing.body.is_object()
+                             ? w.closing.body.value("fell_short", json(nullptr))
+                             : json(nullptr)},
           {"notices", w.closing.body.is_object() ? w.closing.body.value("notices", json::array())
                                                  : json::array()}};
 }
@@ -326,7 +329,7 @@ class Server {
     Ask("/api/authors", {"prefix"}, [](const Params& p) {
       Question q;
       q.ask = Ask::Authors;
-      q.prefix = p.Text("prefix");
+      q.prefix = p.Has("prefix") ? p.Text("prefix") : "";
       return q;
     });
     Ask("/api/titles", {"author"}, [](const Params& p) {
@@ -340,7 +343,8 @@ class Server {
       q.ask = Ask::Goto;
       q.author = p.Number("author", 1, kMaxAuthor);
       q.work = p.Number("work", 1, kMaxWork);
-      q.citation = p.Text("citation");
+      // No citation is F7 with an empty Cit. entry: the work's first line.
+      q.citation = p.Has("citation") ? p.Text("citation") : "";
       return q;
     });
     Ask("/api/text", {"author", "work", "citation", "offset", "lines"}, [](const Params& p) {
@@ -365,8 +369,8 @@ class Server {
       if (!t.beta) throw BadInput{t.why};
       return Answer{200, EngineRoom::Greek(*t.beta)};
     });
-    Handle("/api/matches", {"pattern", "author", "work", "context", "diacritics"}, false,
-           [this](const Params& p) { return StartWalk(p); });
+    Handle("/api/matches", {"pattern", "author", "work", "context", "diacritics", "all_text"},
+           false, [this](const Params& p) { return StartWalk(p); });
     Handle("/api/matches/more", {"walk", "from"}, false,
            [this](const Params& p) { return More(p); });
     Handle("/api/matches/stop", {"walk"}, true, [this](const Params& p) { return Stop(p); });
@@ -420,6 +424,7 @@ class Server {
     if (q.work && !q.author) throw BadInput{"work needs author"};
     q.context = p.Optional("context", 1, kMaxContext).value_or(1);
     q.include_diacritics = p.Switch("diacritics");
+    q.all_text = p.Switch("all_text");
     auto walk = std::make_shared<WalkRows>();
     {
       std::lock_guard lock(walks_);

@@ -210,7 +210,7 @@ TEST(CanonTest, ToDiskAppendsTheHeaderAndTheLines) {
       "\n\n******************************\n\n"
       "  TLG Canon:  Bibliography Format\n"
       "\n******************************\n"
-      "\nTESTUS Poeta\nEpic.\nOPUS primum";
+      "\nTESTUS Poeta\nEpic.\nOPUS primum\n";  // ends with its line end
   EXPECT_EQ(ReadFile(path), "earlier text\n" + entry + entry);
   CanBibFree();
   EXPECT_EQ(CanBibToDisk("C:\\nodir\\saved.btx"), 0);

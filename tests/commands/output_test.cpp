@@ -18,6 +18,7 @@
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "output/epson_fx.h"
+#include "output/file_size_limit.h"
 #include "output/print.h"
 #include "output/savetext.h"
 #include "platform/dosfile.h"
@@ -267,14 +268,55 @@ TEST_F(OutputCommands, SaveCanonInfoWithAnEmptyNameAppendsTheOpenWorksEntry) {
                          "Ilias"};
   const auto at = std::search(lines.begin(), lines.end(), canon.begin(), canon.end());
   ASSERT_NE(at, lines.end());
-  // The entry's last line has no line end: the next record's citation
-  // follows on it.
-  ASSERT_LT(at + static_cast<std::ptrdiff_t>(canon.size()), lines.end());
+  // The entry's last line ends with a line end: the next record's citation
+  // starts a line of its own.
+  ASSERT_LT(at + static_cast<std::ptrdiff_t>(canon.size()) + 1, lines.end());
   EXPECT_EQ(at[static_cast<std::ptrdiff_t>(canon.size())],
-            "  ed. D. B. Monro et T. W. Allen, Oxford 1920 (ed. 3)0012.001.0.0.0.0.1.1.");
+            "  ed. D. B. Monro et T. W. Allen, Oxford 1920 (ed. 3)");
+  EXPECT_EQ(at[static_cast<std::ptrdiff_t>(canon.size()) + 1], "0012.001.0.0.0.0.1.1.");
   // Between the two records, and both records kept.
   EXPECT_GT(at, std::find(lines.begin(), lines.end(), kSeparator));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), kSeparator), 2);
+}
+
+TEST_F(OutputCommands, ASaveThatFailsStopsWithANoticeAndLeavesWholeRecords) {
+  // Save All onto a disk that fills up in the middle of the walk.
+  openZeusWorks();
+  WorkChangeContext(10);
+  output(4);
+  fs::path picture;
+  {
+    const outputtest::FileSizeLimit full(12000);
+    picture = keyWithNotice("Enter");
+  }
+  EXPECT_TRUE(NoticeShows(picture, "  Could not write plmrsave.btx: File too large  ", 2));
+  const Strings lines = ReadLines("plmrsave.btx");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), kSeparator);
+  EXPECT_LT(fs::file_size("plmrsave.btx"), 12000u);
+
+  // F9 and the canon save to a file that cannot be opened say so.
+  output(3);
+  EntrySetValue(sfile_entry, "nodir\\x.btx");
+  EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"),
+                          "  Could not write nodir\\x.btx: No such file or directory  ", 2));
+  EXPECT_TRUE(NoticeShows(keyWithNotice("F9"),
+                          "  Could not write nodir\\x.btx: No such file or directory  ", 2));
+  output(5);
+  EntrySetValue(sfile_entry, "nodir\\c.btx");
+  EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"),
+                          "  Could not write nodir\\c.btx: No such file or directory  ", 2));
+}
+
+TEST_F(OutputCommands, APrinterCommandThatFailsIsReported) {
+  attachPrinter();
+  plat::machine::loadFromText("drive C = " + program_->dir().string() +
+                                  "\ndrive D = " + workstation::kSampleCorpus.string() +
+                                  "\ncurrent_drive = C\nprinter 0 = |false\n",
+                              "/");
+  openFirstMatch("mhnin");
+  EXPECT_TRUE(NoticeShows(keyWithNotice("F8"),
+                          "  Unable to print: the printer command ended with status 1  ", 2));
 }
 
 TEST_F(OutputCommands, ACanonEntryAsTheFirstSaveToANewNameIsKeptByTheNextSave) {
@@ -320,10 +362,50 @@ TEST_F(OutputCommands, SaveAllMatchesSavesEveryMatchFromTheFirstWorkThatHoldsOne
   EXPECT_EQ(RecordCitations("plmrsave.btx"), matches);
   EXPECT_EQ(save_mode, 3);
   EXPECT_EQ(text_search, 1);
-  // The walk ends on the list's last entry, which the entries name.
-  EXPECT_EQ(CurrentAWIndex(), static_cast<int>(AWSize()) - 1);
-  EXPECT_EQ(value(author_entry), "Plato");
-  EXPECT_EQ(value(work_entry), "Crito");
+  // The walk went on to the list's end and came back to its last match,
+  // which the entries and the window show.
+  EXPECT_EQ(value(author_entry), "Hesiodus");
+  EXPECT_EQ(value(work_entry), "Opera et Dies");
+  EXPECT_EQ(CurrentCitation(), matches.back());
+  EXPECT_EQ(work_is_open, 1);
+}
+
+TEST_F(OutputCommands, AfterSaveAllAndPrintAllTheWindowShowsTheLastMatchHighlighted) {
+  // Every work of the corpus: the last match of "zeus" is Works and Days
+  // 104, and Herodotus, the New Testament and Plato follow it without one.
+  // The screen at that match:
+  type("zeus");
+  menu("Alt-F", 2);
+  while (CurrentCitation() != "0020.002.0.0.0.0.0.104.") {
+    ASSERT_EQ(GoToNextMatchCitation(), 1u);
+  }
+  ShowMatch(1);
+  const auto at_last_match = plat::gfx::snapshot();
+  ASSERT_EQ(cit(), "104");
+  // Save All Matches walks to the list's end and comes back to the last
+  // match put out: the entries name it, the window shows it, its match
+  // inverted.
+  menu("Alt-F", 2);
+  output(4);
+  key("Enter");
+  EXPECT_EQ(cit(), "104");
+  EXPECT_EQ(value(author_entry), "Hesiodus");
+  EXPECT_EQ(value(work_entry), "Opera et Dies");
+  EXPECT_EQ(plat::gfx::snapshot(), at_last_match);
+  EXPECT_TRUE(golden::ScreenMatches(mainscreen::kGolden, "zeus_after_save_all"));
+  // Print All Matches the same.
+  attachPrinter();
+  menu("Alt-F", 2);
+  output(1);
+  EXPECT_EQ(cit(), "104");
+  EXPECT_EQ(value(work_entry), "Opera et Dies");
+  EXPECT_EQ(plat::gfx::snapshot(), at_last_match);
+  // F6 there: "No More Matches" over the same match.
+  const auto pictures = keyAnswering("F6", 1);
+  EXPECT_TRUE(NoticeShows(pictures[0], "       No More Matches       ", 2));
+  EXPECT_EQ(cit(), "104");
+  EXPECT_EQ(value(work_entry), "Opera et Dies");
+  EXPECT_EQ(plat::gfx::snapshot(), at_last_match);
 }
 
 TEST_F(OutputCommands, EscapeStopsTheWalkBeforeTheNextMatchIsPutOut) {
@@ -344,6 +426,7 @@ TEST_F(OutputCommands, EscapeStopsTheWalkBeforeTheNextMatchIsPutOut) {
         SaveCurrentCit();
         ++put;
         plat::headless::pushKey(plat::key::kEscape);
+        return true;
       },
       "     Saving ALL Citations     ");
   EXPECT_EQ(count, 1);
@@ -378,6 +461,31 @@ TEST_F(OutputCommands, PrintAllMatchesPrintsAPassageForEveryMatch) {
   EXPECT_EQ(rules, matches);
 }
 
+TEST_F(OutputCommands, SaveAllAndPrintAllTakeTheCapitalsIncludeDiacriticalsFinds) {
+  // The Iliad names Achilles twice in the genitive, both times *)AXILH=OS.
+  attachPrinter();
+  menu("Alt-F", 4);  // Include Diacriticals
+  ASSERT_EQ(searchtype, 1);
+  key("Alt-P");
+  EntrySetValue(word_entry, "a)xilh=os");
+  keyAnswering("F2", 1);  // the total
+  key("Enter");
+  key("F4");
+  ASSERT_EQ(work_is_open, 1);
+  const Strings matches = MatchesFromHere();
+  EXPECT_EQ(matches, (Strings{"0012.001.0.0.0.0.1.1.", "0012.001.0.0.0.0.1.322."}));
+  output(4);
+  key("Enter");
+  EXPECT_EQ(RecordCitations("plmrsave.btx"), matches);
+  output(1);
+  const std::string bytes = printed();
+  std::size_t rules = 0;
+  for (auto at = bytes.find("__________"); at != std::string::npos;
+       at = bytes.find("__________", at + 1))
+    ++rules;
+  EXPECT_EQ(rules, 2u);
+}
+
 TEST_F(OutputCommands, F8PrintsTheCurrentLineWithItsContextOnThePort) {
   attachPrinter();
   openFirstMatch("mhnin");
@@ -392,6 +500,30 @@ TEST_F(OutputCommands, F8PrintsTheCurrentLineWithItsContextOnThePort) {
   for (int l = line - 1; l <= line + 1; ++l) passage += Printed(TextOfLine(l));
   passage += kLineFeed + "__________" + kLineFeed + kLineFeed + kLineFeed;
   EXPECT_EQ(bytes, kInit + GreekDownload() + kFlush + passage);
+}
+
+TEST_F(OutputCommands, AtAWorksFirstLineTheContextTakesNoLineOfTheWorkBefore) {
+  // The Odyssey begins in the block where the Iliad ends.
+  attachPrinter();
+  key("Alt-P");
+  EntrySetValue(word_entry, "a)/ndra");
+  keyAnswering("F2", 1);
+  const Strings authors = items(author_entry);
+  choose(static_cast<int>(std::find(authors.begin(), authors.end(), "Homerus") - authors.begin()));
+  choose(1);
+  key("F4");
+  ASSERT_EQ(value(work_entry), "Odyssea");
+  ASSERT_EQ(Work.context, 1);
+  const std::string first = "A)/NDRA MOI E)/NNEPE, *MOU=SA, POLU/TROPON, O(\\S MA/LA POLLA\\";
+  const std::string second = "PLA/GXQH, E)PEI\\ *TROI/HS I(ERO\\N PTOLI/EQRON E)/PERSEN:";
+  ASSERT_EQ(TextOfLine(Work.line_index), first);
+  key("F9");
+  EXPECT_EQ(ReadLines("plmrsave.btx"), (Strings{CurrentCitation(), first, second, kSeparator}));
+  key("F8");
+  std::string passage = kLatin + CurrentCitation() + kLineFeed + kLineFeed + GreekDownload();
+  passage += Printed(first) + Printed(second);
+  passage += kLineFeed + "__________" + kLineFeed + kLineFeed + kLineFeed;
+  EXPECT_EQ(printed(), kInit + GreekDownload() + kFlush + passage);
 }
 
 TEST_F(OutputCommands, PrintingRefusesWithoutAPrinterOrText) {
@@ -559,7 +691,7 @@ TEST_F(OutputCommandsDeathTest, ABreakDuringSaveAllKeepsEveryRecordSaved) {
             RewindToFirstMatch(),
             [] {
               if (++put == 3) plat::requestBreak();
-              SaveCurrentCit();
+              return SaveCurrentCit() == 1;
             },
             "     Saving ALL Citations     ");
       },

@@ -48,14 +48,14 @@ TEST_F(TextCommands, NextWorkCrossesIntoTheNextAuthorAndTheWindowFollows) {
   EXPECT_EQ(work_index, 0);
   // The Work entry offers the new author's works.
   EXPECT_EQ(items(work_entry), (Names{"Theogonia", "Opera et Dies"}));
-  // The window still shows the Iliad; its first key shows the Theogony.
-  key("Alt-R");
-  key("Down");
-  EXPECT_EQ(cit(), "57");
+  // The window shows the Theogony at once, at its first match, as F4
+  // shows it.
+  EXPECT_EQ(cit(), "56");
   const auto after_f5 = plat::gfx::snapshot();
   key("F4");
-  key("Down");
   EXPECT_EQ(plat::gfx::snapshot(), after_f5);
+  key("Down");
+  EXPECT_EQ(cit(), "57");
 
   key("F5");
   EXPECT_EQ(value(work_entry), "Opera et Dies");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "output/file_size_limit.h"
 #include "platform/machine.h"
 
 namespace dos = plat::dossvc;
@@ -147,6 +148,17 @@ TEST_F(DosServicesTest, CopyingGoesByNamesAndNeverOntoItself) {
   EXPECT_FALSE(dos::copyFile("C:\\SUB\\missing", "D:\\m"));
   EXPECT_FALSE(dos::copyFile("C:\\SUB\\file.txt", "D:\\"));  // a directory
   EXPECT_FALSE(dos::copyFile("C:\\SUB\\file.txt", "D:\\nodir\\x"));
+}
+
+TEST_F(DosServicesTest, ACopyThatFailsLeavesNoPartOfTheFile) {
+  Machine("");
+  std::ofstream(root_ / "c/SUB/big.exe", std::ios::binary) << std::string(40000, 'x');
+  {
+    // The disk fills up after 10000 bytes of the copy.
+    const outputtest::FileSizeLimit full(10000);
+    EXPECT_FALSE(dos::copyFile("C:\\SUB\\big.exe", "D:\\big.exe"));
+  }
+  EXPECT_FALSE(fs::exists(root_ / "d/big.exe"));
 }
 
 TEST_F(DosServicesTest, FreeSpaceComesInClustersOfTheProfileOrTheHost) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corpus/author.h"
@@ -123,6 +124,19 @@ TEST_F(AuthorTableTest, CanonAndStarEntriesStayOutOfTheMap) {
   // They are still listed, and searched.
   EXPECT_EQ(Search("can", 10), (Found{{"CANON", 1}, {"CANON TOO", 2}}));
   EXPECT_EQ(Search("STAR", 10), (Found{{"STAR", 3}}));
+  // The list of every entry gives author numbers to the author files alone.
+  std::vector<std::pair<int, std::string>> entries;
+  for (int i = -1; i <= 5; ++i) {
+    const char* name = ATABEntryName(i);
+    entries.emplace_back(ATABEntryNumber(i), name != nullptr ? name : "(none)");
+  }
+  EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{0, "(none)"},
+                                                               {1, "FIRST"},
+                                                               {0, "CANON"},
+                                                               {0, "CANON TOO"},
+                                                               {0, "STAR"},
+                                                               {4, "FOURTH"},
+                                                               {0, "(none)"}}));
 }
 
 TEST_F(AuthorTableTest, AuthorNumbersOutsideTheMapGiveEntry0) {

@@ -55,7 +55,22 @@ class StartupTest : public ::testing::Test {
     for (const CorpusFile& f : kFiles) {
       WriteCorpusFile(f.name, std::vector<std::uint8_t>(f.size, 0x41));
     }
+    WriteCorpusFile("TLGWCINX.INX", CountsIndex(0, 100, 100));
     WriteCorpusFile("AUTHTAB.DIR", EmptyAuthorTable());
+  }
+
+  // A counts index that fits a counts file of `last` bytes: block 0 from
+  // `first` to `second`, every later block's counts empty at `second`,
+  // the last value `last`; stored most significant byte first.
+  static std::vector<std::uint8_t> CountsIndex(std::uint32_t first, std::uint32_t second,
+                                               std::uint32_t last) {
+    std::vector<std::uint8_t> index;
+    for (std::size_t i = 0; i < kCinxCount; ++i) {
+      const std::uint32_t v = i == 0 ? first : i + 1 == kCinxCount ? last : second;
+      for (int shift = 24; shift >= 0; shift -= 8)
+        index.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+    return index;
   }
 
   // An author table of the size start-up reads that lists no author.
@@ -102,14 +117,11 @@ TEST_F(StartupTest, LoadsTheTablesFromTheConfiguredDrive) {
   std::vector<std::uint8_t> linx(702);
   for (std::size_t i = 0; i < linx.size(); ++i) linx[i] = static_cast<std::uint8_t>(i);
   WriteCorpusFile("TLGWLINX.INX", linx);  // one byte longer than read
-  std::vector<std::uint8_t> cinx(6144 + 10, 0);
-  cinx[2] = 0x20;  // 00 00 20 00: 8192
-  cinx[4] = 0x01;
-  cinx[5] = 0x02;
-  cinx[6] = 0x03;
-  cinx[7] = 0x04;
-  cinx[6140] = 0xFF;
+  // 00 00 20 00: 8192, then 00 01 02 03, up to the counts file's size.
+  std::vector<std::uint8_t> cinx = CountsIndex(8192, 0x010203, 0x010204);
+  cinx.resize(6144 + 10, 0xFF);  // one more value than read
   WriteCorpusFile("TLGWCINX.INX", cinx);
+  WriteCorpusFile("TLGWCNTS.INX", std::vector<std::uint8_t>(0x010204, 0x41));
 
   Initialize();
 
@@ -120,8 +132,8 @@ TEST_F(StartupTest, LoadsTheTablesFromTheConfiguredDrive) {
   EXPECT_EQ(LINXbuf[0], 0);
   EXPECT_EQ(LINXbuf[700], static_cast<std::uint8_t>(700));
   EXPECT_EQ(CINXbuf[0], 8192U);
-  EXPECT_EQ(CINXbuf[1], 0x01020304U);
-  EXPECT_EQ(CINXbuf[1535], 0xFF000000U);
+  EXPECT_EQ(CINXbuf[1], 0x010203U);
+  EXPECT_EQ(CINXbuf[1535], 0x010204U);
   EXPECT_EQ(AWLSTbuf[14333], 0x41);
   EXPECT_EQ(CANIDTbuf[2047], 0x41);
   EXPECT_TRUE(TLGwlist && TLGwcnts && TLGcantxt);
@@ -169,6 +181,34 @@ TEST_F(StartupTest, TheAuthorTableIsReadAfterTheSevenFiles) {
   WriteCorpusFile("AUTHTAB.DIR", std::vector<std::uint8_t>(26623, 0xFF));
   EXPECT_EXIT(Initialize(), ::testing::ExitedWithCode(1),
               "^Could not read 26624 bytes in atab at line 173\n$");
+}
+
+TEST_F(StartupTest, ACountsIndexThatDoesNotFitItsCountsFileIsFatal240) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> index;
+  };
+  std::vector<std::uint8_t> decreasing = CountsIndex(0, 100, 100);
+  decreasing[4 * 7 + 3] = 99;  // block 7 ends before block 6 does
+  const Case cases[] = {
+      {"a value that decreases", decreasing},
+      {"all zero over counts of 100 bytes", std::vector<std::uint8_t>(6144, 0)},
+      {"all 0xFF", std::vector<std::uint8_t>(6144, 0xFF)},
+      {"the last value past the file", CountsIndex(0, 100, 101)},
+  };
+  for (const Case& c : cases) {
+    WriteCorpusFile("TLGWCINX.INX", c.index);
+    EXPECT_EXIT(Initialize(), ::testing::ExitedWithCode(240),
+                "^Fatal error number 240 in init at line [0-9]+\n$")
+        << c.what;
+  }
+}
+
+TEST_F(StartupTest, EmptyCountsForEveryBlockAreSoundWhenTheCountsFileIsEmpty) {
+  WriteCorpusFile("TLGWCINX.INX", std::vector<std::uint8_t>(6144, 0));
+  WriteCorpusFile("TLGWCNTS.INX", {});
+  Initialize();
+  EXPECT_EQ(CINXbuf[1535], 0u);
 }
 
 TEST_F(StartupTest, AnUnmappedCdromDriveIsFatalError2) {

@@ -133,24 +133,39 @@ TEST_F(WordCountsTest, SerialNumbersOutsideTheListArePassedOver) {
   EXPECT_EQ(CountsOf({{0, 0, 2}}), (Counters{{4778, 1}}));
 }
 
-TEST_F(WordCountsTest, DamagedEntriesNeverReadPastTheirBytes) {
+TEST_F(WordCountsTest, DamagedItemsInsideAnEntryNeverReadPastItsBytes) {
+  LoadCounts({
+      Entry({0x80}),              // block 0: a two-byte item cut by the data end
+      Entry({0x04, 0x00, 0x01}),  // block 1: a three-byte count cut short
+  });
+  EXPECT_EQ(CountsOf({{0, 0, 1}}), Counters{});
+  EXPECT_EQ(CountsOf({{1, 0, 1}}), Counters{});
+}
+
+TEST_F(WordCountsTest, AWordWhoseEntryItsBlockDoesNotHoldIsFatal241) {
+  // The word list lists the word; counts that cannot say where it occurs
+  // would answer "in no work".
   LoadCounts({
       Concat({Entry({0x05}), Entry({0x09})}),  // block 0: two words
       Bytes{0x00, 0x0A, 0x05, 0x09},           // block 1: an entry cut by the block's end
-      Entry({0x80}),                           // block 2: a two-byte item cut by the data end
-      Entry({0x04, 0x00, 0x01}),               // block 3: a three-byte count cut short
-      Bytes{0x00},                             // block 4: no room for a length field
+      Bytes{0x00},                             // block 2: no room for a length field
   });
-  EXPECT_EQ(CountsOf({{0, 0, 3}}), Counters{});  // no third word in block 0
-  EXPECT_EQ(CountsOf({{0, 0, 0}}), Counters{});
-  EXPECT_EQ(CountsOf({{1, 0, 1}}), (Counters{{1, 1}, {3, 1}}));
-  EXPECT_EQ(CountsOf({{2, 0, 1}}), Counters{});
-  EXPECT_EQ(CountsOf({{3, 0, 1}}), Counters{});
-  EXPECT_EQ(CountsOf({{4, 0, 1}}), Counters{});
-  EXPECT_EQ(CountsOf({{1535, 0, 1}}), Counters{});  // the index's last block
-  CINXbuf[7] = 50;                                  // an index that runs backwards
+  const std::vector<WORDLOC> cases = {
+      {0, 0, 3},     // no third word in block 0
+      {0, 0, 0},     // no word 0
+      {1, 0, 1},     // cut by the block's end
+      {2, 0, 1},     // no length field
+      {1535, 0, 1},  // the index's last block: its counts have no end
+  };
+  for (const WORDLOC& at : cases) {
+    EXPECT_EXIT(CountsOf({at}), ::testing::ExitedWithCode(241),
+                "^Fatal error number 241 in wcnts at line [0-9]+\n$")
+        << at.start_wlblock << " " << at.WordNum;
+  }
+  CINXbuf[7] = 50;  // an index that runs backwards: no counts for block 7
   CINXbuf[8] = 10;
-  EXPECT_EQ(CountsOf({{7, 0, 1}}), Counters{});
+  EXPECT_EXIT(CountsOf({{7, 0, 1}}), ::testing::ExitedWithCode(241),
+              "^Fatal error number 241 in wcnts");
 }
 
 TEST_F(WordCountsTest, CountsOfABlockOver64KAreReadWhole) {

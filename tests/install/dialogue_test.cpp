@@ -256,6 +256,21 @@ TEST_F(DialogueTest, ADestinationTypedAsTlgIsStoredAsBackslashTlgOnDriveD) {
   EXPECT_STREQ(cfg.output_dir.data(), "\\TLG");
 }
 
+// The note under the data directory's field names the default the field
+// holds: the program directory on the program's drive, the root elsewhere.
+// The scripts end at the field, which leaves its screen standing.
+TEST_F(DialogueTest, TheDataDirectoryNoteNamesTheFieldsDefault) {
+  const Outcome same = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveC, 0);
+  EXPECT_NE(same.screen.find("DATA DRIVE AND DIRECTORY SELECTION"), std::string::npos)
+      << same.screen;
+  EXPECT_NE(same.screen.find("program directory ( \\PELMAR )."), std::string::npos) << same.screen;
+  EXPECT_EQ(same.screen.find("root"), std::string::npos) << same.screen;
+  fs::remove_all(root_ / "c/PELMAR");  // asked to create it again
+  const Outcome other = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveA, 0);
+  EXPECT_NE(other.screen.find("root directory ( \\ )."), std::string::npos) << other.screen;
+  EXPECT_EQ(other.screen.find("program directory"), std::string::npos) << other.screen;
+}
+
 TEST_F(DialogueTest, ADataDirectoryOnAnotherDriveDefaultsToItsRoot) {
   const Outcome run = Install(std::string(kMenuBoth) + InstallToCPelmar() + kYes + kDriveA +
                                   kDefaultPath + kNoPrinter + kDriveD + kAnyKey,
@@ -299,6 +314,20 @@ TEST_F(DialogueTest, AFailedCopyIsShownAndEndsWithoutTheSuccessLine) {
             std::string::npos);
   EXPECT_EQ(run.out, "copy A:pelmar.exe C:\\PELMAR\n");
   EXPECT_FALSE(fs::exists(root_ / "c/PELMAR/epson_fx.fxf"));
+}
+
+TEST_F(DialogueTest, ADestinationPathWithADriveLetterInsideIsInvalid) {
+  // Typed on drive C: its folders would be made on drive D, the CD-ROM's.
+  // Refused as an invalid path; any key tries again, and C:\PELMAR is
+  // chosen and created.
+  const Outcome run =
+      Install(std::string(kMenuInstallOnly) + kYes + kDriveA + kDefaultPath + kDriveC +
+                  Typed("\\x\\d:made_on_d") + "\"x\"\n" + kDriveC + kDefaultPath + kCreateIt,
+              0);
+  EXPECT_FALSE(fs::exists(root_ / "d/made_on_d"));
+  EXPECT_FALSE(fs::exists(root_ / "c/x"));
+  EXPECT_EQ(run.out.rfind("copy A:pelmar.exe C:\\PELMAR\n", 0), 0u) << run.out;
+  ExpectInstalled(root_ / "c/PELMAR");
 }
 
 TEST_F(DialogueTest, AConfigurationThatCannotBeWrittenEndsWithoutTheSuccessLine) {

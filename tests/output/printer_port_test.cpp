@@ -2,6 +2,7 @@
 // when it can be written.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,7 @@ class PrinterPortTest : public outputtest::InTempDir {
  protected:
   ~PrinterPortTest() override {
     printer::release();
+    printer::setCommandWait(std::chrono::seconds(5));
     plat::machine::reset();
   }
   void Profile(const std::string& text) { plat::machine::loadFromText(text, dir().string()); }
@@ -71,6 +73,47 @@ TEST_F(PrinterPortTest, ACommandThatEndsEarlyDoesNotEndTheProgram) {
   const std::string many(70000, 'x');  // more than a pipe holds
   EXPECT_FALSE(Send(many));
   printer::release();
+}
+
+TEST_F(PrinterPortTest, ACommandThatFailsIsReportedWithItsStatus) {
+  struct Case {
+    const char* command;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"false", "the printer command ended with status 1"},
+                        Case{"no-such-printer-command-here 2>/dev/null",
+                             "the printer command ended with status 127"},
+                        Case{"cat >/dev/null", ""}}) {
+    Profile(std::string("printer 0 = |") + c.command + "\n");
+    Send("abc");
+    const printer::Outcome outcome = printer::release();
+    EXPECT_EQ(outcome.reason, c.reason) << c.command;
+    EXPECT_EQ(outcome.fault, *c.reason == '\0' ? printer::Fault::None : printer::Fault::Command)
+        << c.command;
+  }
+}
+
+TEST_F(PrinterPortTest, AFileThatCannotBeWrittenIsOffline) {
+  Profile("printer 0 = nodir/lpt1.out\n");
+  EXPECT_FALSE(Send("a"));
+  EXPECT_TRUE(printer::writeFailed());
+  const printer::Outcome outcome = printer::release();
+  EXPECT_EQ(outcome.fault, printer::Fault::Offline);
+  EXPECT_EQ(outcome.reason, "the printer output cannot be opened: No such file or directory");
+  EXPECT_FALSE(printer::writeFailed());  // the next print starts afresh
+}
+
+TEST_F(PrinterPortTest, ACommandThatNeverEndsIsLeftAfterTheWait) {
+  printer::setCommandWait(std::chrono::milliseconds(200));
+  // It takes no input either: the bytes beyond what a pipe holds wait no
+  // longer than the wait.
+  Profile("printer 0 = |exec sleep 3\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Send(std::string(70000, 'x')));
+  const printer::Outcome outcome = printer::release();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(outcome.fault, printer::Fault::Command);
+  EXPECT_EQ(outcome.reason, "the printer command did not end in 200 ms; left running");
 }
 
 }  // namespace

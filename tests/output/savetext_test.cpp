@@ -10,6 +10,7 @@
 
 #include "canon/canon.h"
 #include "canon/canon_fixture.h"
+#include "output/file_size_limit.h"
 #include "output/output_fixture.h"
 #include "platform/dosfile.h"
 #include "search/work.h"
@@ -168,7 +169,7 @@ TEST(SaveAndCanonTest, ACanonSaveBetweenTwoSavesStaysInTheFile) {
                                           "\n\n******************************\n\n"
                                           "  TLG Canon:  Bibliography Format\n"
                                           "\n******************************\n"
-                                          "\nTESTUS Poeta\nOPUS primum" +
+                                          "\nTESTUS Poeta\nOPUS primum\n" +
                                           Record(4));
 }
 
@@ -186,13 +187,73 @@ TEST_F(SaveTextTest, NothingIsSavedWithoutLoadedText) {
   EXPECT_EQ(ReadFile("plmrsave.btx"), Record(2));
 }
 
-TEST_F(SaveTextTest, AFileThatCannotBeOpenedIsTriedAgain) {
+TEST_F(SaveTextTest, AFileThatCannotBeOpenedIsReportedAndTriedAgain) {
   Name("nodir/x.btx");
   GoTo(2);
-  EXPECT_EQ(SaveCurrentCit(), 0);
+  EXPECT_EQ(SaveCurrentCit(), -1);
+  EXPECT_STREQ(SaveFailure(), "  Could not write nodir/x.btx: No such file or directory  ");
   std::filesystem::create_directory("nodir");
   EXPECT_EQ(SaveCurrentCit(), 1);
   EXPECT_EQ(ReadFile("nodir/x.btx"), Record(2));
+}
+
+TEST_F(SaveTextTest, ARecordThatCannotBeWrittenIsTakenBackWhole) {
+  Name("full.btx");
+  GoTo(2);
+  ASSERT_EQ(SaveCurrentCit(), 1);
+  {
+    // Room for a few bytes of the next record only.
+    const outputtest::FileSizeLimit full(Record(2).size() + 10);
+    GoTo(4);
+    EXPECT_EQ(SaveCurrentCit(), -1);
+    EXPECT_STREQ(SaveFailure(), "  Could not write full.btx: File too large  ");
+  }
+  EXPECT_EQ(ReadFile("full.btx"), Record(2));
+  // With room again the next record follows the last whole one.
+  EXPECT_EQ(SaveCurrentCit(), 1);
+  EXPECT_EQ(ReadFile("full.btx"), Record(2) + Record(4));
+}
+
+TEST_F(SaveTextTest, ARecordLargerThanTheStreamBufferIsWrittenWholeOrNotAtAll) {
+  // 31 lines of 240 characters: a record of about 7.5 KB, more than the
+  // 4 KB a stream hands the host at a time.
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "KAI ";
+  Lines long_lines;
+  for (int i = 1; i <= 31; ++i) long_lines.emplace_back(std::to_string(i), words.substr(0, 239));
+  worktest::WorkCorpus corpus(outputtest::OneWork(long_lines));
+  ASSERT_EQ(corpus.Open(7, 1), 1U);
+  WorkChangeContext(15);
+  WorkGotoBeg();
+  ASSERT_EQ(WorkMoveLineIndex(15), 1U);
+  Name("big.btx");
+  {
+    const outputtest::FileSizeLimit full(6000);
+    EXPECT_EQ(SaveCurrentCit(), -1);
+  }
+  EXPECT_EQ(ReadFile("big.btx"), "");
+  ASSERT_EQ(SaveCurrentCit(), 1);
+  const std::string record = ReadFile("big.btx");
+  EXPECT_GT(record.size(), 7000u);
+  EXPECT_EQ(record.substr(record.size() - kSep.size()), kSep);
+}
+
+TEST(SaveAndCanonTest, ACanonEntryThatCannotBeWrittenLeavesTheFileAsItWas) {
+  const outputtest::ScopedDir here;
+  tlgbuild::Corpus source = outputtest::OneWork(kText);
+  source.authors[0].canon = {"TESTUS Poeta"};
+  source.authors[0].works[0].canon = {"OPUS primum"};
+  canontest::CanonCorpus canon(source);
+  canon.Open();
+  WriteFile("plmrsave.btx", "one record\n");
+  CanBibGetBiblio(7, 1);
+  {
+    const outputtest::FileSizeLimit full(20);
+    EXPECT_EQ(CanBibToDisk("plmrsave.btx"), 0);
+    EXPECT_EQ(plat::dos::lastError(), "File too large");
+  }
+  CanBibFree();
+  EXPECT_EQ(ReadFile("plmrsave.btx"), "one record\n");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // DOS names on host files, the machine profile and the printer ports.
-#include "platform/dosfile.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/dosfile.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
 
@@ -140,6 +140,69 @@ TEST_F(FilesTest, ModesOfOpening) {
     ASSERT_TRUE(f);
   }
   EXPECT_EQ(slurp(root_ / "c" / "SAVE.BTX"), "");
+}
+
+TEST_F(FilesTest, OnlyRegularFilesOpen) {
+  // A named pipe would hold the open until a writer came; a device never
+  // ends; a directory is no file. A symbolic link to a file is the file.
+  ASSERT_EQ(::mkfifo((root_ / "cdrom" / "tlg" / "TLGWLIST.INX").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root_ / "c" / "zero.cfg");
+  fs::create_symlink(root_ / "cdrom" / "tlg" / "Tlg0012.Txt", root_ / "c" / "iliad.lnk");
+  struct Case {
+    const char* name;
+    dos::Mode mode;
+    const char* error;
+  };
+  for (const Case& c : {Case{"D:\\TLG\\TLGWLIST.INX", dos::Mode::ReadBinary, "Not a regular file"},
+                        Case{"D:\\TLG\\TLGWLIST.INX", dos::Mode::WriteText, "Not a regular file"},
+                        Case{"C:\\ZERO.CFG", dos::Mode::ReadBinary, "Not a regular file"},
+                        Case{"C:\\ZERO.CFG", dos::Mode::AppendText, "Not a regular file"},
+                        Case{"D:\\TLG", dos::Mode::WriteBinary, "Is a directory"},
+                        Case{"C:\\NODIR\\X.BTX", dos::Mode::WriteText, "No such file or directory"},
+                        Case{"C:\\a:b", dos::Mode::WriteText, "Invalid file name"}}) {
+    EXPECT_FALSE(dos::File::open(c.name, c.mode)) << c.name;
+    EXPECT_EQ(dos::lastError(), c.error) << c.name;
+  }
+  auto link = dos::File::open("C:\\ILIAD.LNK", dos::Mode::ReadBinary);
+  ASSERT_TRUE(link);
+  std::string text(5, '\0');
+  EXPECT_EQ(link->read(text.data(), text.size()), 5u);
+  EXPECT_EQ(text, "ILIAD");
+}
+
+TEST_F(FilesTest, AMachineProfileThatIsNoSmallRegularFileIsRefused) {
+  ASSERT_EQ(::mkfifo((root_ / "machine.fifo").c_str(), 0600), 0);
+  const std::string big = (root_ / "big.profile").string();
+  spit(big, "drive C = c\n" + std::string(1024 * 1024, '#'));
+  const char* old = std::getenv("PELMAR_MACHINE");
+  const std::string saved = old != nullptr ? old : "";
+  for (const std::string& path :
+       {(root_ / "machine.fifo").string(), std::string("/dev/zero"), big}) {
+    ::setenv("PELMAR_MACHINE", path.c_str(), 1);
+    machine::reset();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(machine::get("drive c")) << path;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "pelmar: cannot read the machine profile " + path + ": " +
+                        (path == big ? "larger than 1 MB" : "not a regular file") + "\n");
+  }
+  if (old != nullptr) {
+    ::setenv("PELMAR_MACHINE", saved.c_str(), 1);
+  } else {
+    ::unsetenv("PELMAR_MACHINE");
+  }
+}
+
+TEST_F(FilesTest, AppendWholeWritesAtTheEndAndTakesBackAFailedWrite) {
+  auto f = dos::File::open("C:\\SAVE.BTX", dos::Mode::WriteText);
+  ASSERT_TRUE(f);
+  f->write("buffered ");  // still in the stream's buffer: goes out first
+  ASSERT_TRUE(f->seek(0, dos::Whence::Begin));
+  EXPECT_TRUE(f->appendWhole("record one\n"));
+  EXPECT_EQ(slurp(root_ / "c" / "SAVE.BTX"), "buffered record one\n");
+  f->write("x");  // the stream goes on at the end
+  f->flush();
+  EXPECT_EQ(slurp(root_ / "c" / "SAVE.BTX"), "buffered record one\nx");
 }
 
 TEST_F(FilesTest, SeekTellSizeAndLines) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,35 @@ TEST_F(HostDeathTest, AKeyScriptThatCannotBeUnderstoodStopsTheStart) {
         runSmallProgram();
       },
       ::testing::ExitedWithCode(125), "line 2: unknown item: Frobnicate");
+}
+
+TEST_F(HostDeathTest, AKeyScriptThatIsNoSmallRegularFileStopsTheStartAtOnce) {
+  const std::string fifo = (dir_ / "keys.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (dir_ / "big.keys").string();
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{fifo, "keys.fifo: not a regular file"},
+        Case{"/dev/zero", "/dev/zero: not a regular file"},
+        Case{dir_.string(), "a directory, not a file"}, Case{big, "big.keys: larger than 1 MB"}}) {
+    if (c.path == big) {
+      std::FILE* f = std::fopen(big.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      for (int i = 0; i < 200000; ++i) std::fputs("idle\n\n", f);  // 1.2 MB
+      std::fclose(f);
+    }
+    EXPECT_EXIT(
+        {
+          ::setenv("PELMAR_VIDEO", "headless", 1);
+          ::setenv("PELMAR_KEYS", c.path.c_str(), 1);
+          runSmallProgram();
+        },
+        ::testing::ExitedWithCode(125), c.says)
+        << c.path;
+  }
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ using query::Command;
 using query::ParseArguments;
 
 TEST(QueryArguments, OptionsStandBeforeAndAfterTheCommand) {
-  const auto p = ParseArguments({"--json", "matches", "KAI", "--author", "12", "--work=2",
-                                 "--unicode", "--context", "-3", "--corpus", "/c",
-                                 "--include-diacritics", "--whole-list"});
+  const auto p =
+      ParseArguments({"--json", "matches", "KAI", "--author", "12", "--work=2", "--unicode",
+                      "--context", "3", "--corpus", "/c", "--include-diacritics", "--whole-list"});
   ASSERT_EQ(p.error, "");
   const auto& o = p.options;
   EXPECT_EQ(o.command, Command::Matches);
@@ -23,7 +23,7 @@ TEST(QueryArguments, OptionsStandBeforeAndAfterTheCommand) {
   EXPECT_EQ(o.letters, query::Letters::Unicode);
   EXPECT_EQ(o.author, 12);
   EXPECT_EQ(o.work, 2);
-  EXPECT_EQ(o.context, -3);
+  EXPECT_EQ(o.context, 3);
   EXPECT_EQ(o.corpus, "/c");
   EXPECT_TRUE(o.include_diacritics);
   EXPECT_TRUE(o.whole_list);
@@ -32,6 +32,13 @@ TEST(QueryArguments, OptionsStandBeforeAndAfterTheCommand) {
   EXPECT_EQ(q.error, "");
   EXPECT_EQ(q.options.args, (std::vector<std::string>{"--X"}));
   EXPECT_EQ(ParseArguments({"canon", "12", "0"}).error, "");  // the author's record alone
+  // Every author; F7's empty citation; All Matches in All Text; the widest context.
+  EXPECT_EQ(ParseArguments({"authors"}).error, "");
+  EXPECT_EQ(ParseArguments({"goto", "12", "1", ""}).error, "");
+  const auto all = ParseArguments({"matches", "--all-text", "<KAI TOU=>", "--context=32767"});
+  EXPECT_EQ(all.error, "");
+  EXPECT_TRUE(all.options.all_text);
+  EXPECT_EQ(all.options.context, 32767);
   EXPECT_EQ(ParseArguments({"--help"}).options.command, Command::Help);
 }
 
@@ -53,6 +60,12 @@ TEST(QueryArguments, WrongCommandLinesSayWhyInOneLine) {
       {"goto", "12", "1", std::string(80, '1')},
       {"canon", "12", "-1"},
       {"--context", "x", "words", "A"},
+      {"--context", "0", "words", "A"},
+      {"--context", "-3", "words", "A"},
+      {"--context", "32768", "words", "A"},
+      {"authors", "h", "o"},
+      {"authors", ""},
+      {"--all-text", "works", "A"},
       {"--context"},
       {"--author", "12", "works", "A"},
       {"matches", "A", "--work", "1"},

@@ -87,6 +87,7 @@ TEST_F(QueryTool, EachCommandOnTheSampleCorpus) {
       {"words_diacritics.tsv", {"--include-diacritics", "words", "OU("}, 0, ""},
       {"works.tsv", {"works", "KAI & DE"}, 0, "Total = 446\n"},
       {"authors.tsv", {"authors", "h"}, 0, ""},
+      {"authors_all.tsv", {"authors"}, 0, ""},
       {"titles.tsv", {"titles", "12"}, 0, ""},
       {"matches.tsv", {"matches", "MH=NIN"}, 0, "Total = 2\n"},
       // The Odyssey's matches alone.
@@ -95,6 +96,8 @@ TEST_F(QueryTool, EachCommandOnTheSampleCorpus) {
       {"matches_author.tsv", {"matches", "QEA", "--author", "12"}, 0, "Total = 14\n"},
       {"matches_all.tsv", {"matches", "QEA"}, 0, "Total = 14\n"},
       {"goto.tsv", {"goto", "12", "1", "1.5"}, 0, ""},
+      // An empty citation, as F7 with an empty Cit. entry.
+      {"goto_empty.tsv", {"goto", "12", "2", ""}, 0, ""},
       {"canon.tsv", {"canon", "12", "1"}, 0, ""},
       {"canon_author.tsv", {"canon", "12", "0"}, 0, ""},
   };
@@ -104,6 +107,54 @@ TEST_F(QueryTool, EachCommandOnTheSampleCorpus) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err);
     EXPECT_TRUE(MatchesGolden(c.golden, r.out));
+  }
+}
+
+// All Matches in All Text: every work searched in its text, so a string
+// across words and the not-operator within a work are walked as the Find
+// menu's item 2 walks them (the works of F2 know neither).
+TEST_F(QueryTool, MatchesInAllText) {
+  const std::vector<Case> cases = {
+      {"matches_all_text.tsv", {"matches", "--all-text", "<KAI TOU=>"}, 0, ""},
+      // Herodotus alone: the walk starts at the author and stops before Plato.
+      {"matches_all_text_author.tsv",
+       {"--all-text", "matches", "<KAI TOU=>", "--author", "16"},
+       0,
+       ""},
+      // Every QEA of the Iliad, which F2 leaves out for its MH=NIN.
+      {"matches_all_text_not.tsv",
+       {"matches", "--all-text", "QEA ~ MH=NIN", "--author", "12", "--work", "1"},
+       0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const QueryRun r = Query(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(MatchesGolden(c.golden, r.out));
+  }
+  const std::vector<Case> none = {
+      {"", {"matches", "<KAI TOU=>"}, 1, "No matches found for pattern <KAI TOU=>\n"},
+      {"", {"matches", "--all-text", "ZZZQ"}, 1, "No More Matches\n"},
+      {"", {"matches", "--all-text", "("}, 1, "Pattern is incorrect\n"},
+      {"",
+       {"matches", "--all-text", "KAI", "--author", "13"},
+       1,
+       "pelmar-query: no author 13 in the corpus\n"},
+      {"",
+       {"matches", "--all-text", "KAI", "--author", "59", "--work", "1"},
+       1,
+       "pelmar-query: no work 1 of author 59\n"},
+      // Plato's Crito holds no string KAI TOU=; the walk ends with it.
+      {"", {"matches", "--all-text", "<KAI TOU=>", "--author", "59", "--work", "3"}, 1, ""},
+  };
+  for (const Case& c : none) {
+    SCOPED_TRACE(c.err);
+    const QueryRun r = Query(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
   }
 }
 
@@ -154,8 +205,11 @@ TEST_F(QueryTool, NoticesGoToStandardErrorAndNothingFoundIsStatusOne) {
 }
 
 TEST_F(QueryTool, AWrongArgumentIsOneLineAndStatusTwo) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"titles", "Homer"}, {"bogus"}, {"--context", "many", "words", "A"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"titles", "Homer"},
+                                               {"bogus"},
+                                               {"--context", "many", "words", "A"},
+                                               {"--context", "0", "works", "KAI & DE"},
+                                               {"--context=-2", "works", "KAI & DE"}}) {
     const QueryRun r = Query(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
@@ -167,15 +221,119 @@ TEST_F(QueryTool, AWrongArgumentIsOneLineAndStatusTwo) {
   EXPECT_NE(help.out.find("usage: pelmar-query"), std::string::npos);
 }
 
+// A corpus directory of links to the sample corpus's files, without the
+// file `left_out`; `emptied` is there as an empty file.
+class PartCorpus {
+ public:
+  PartCorpus(const std::string& left_out, const std::string& emptied = "")
+      : dir_(fs::temp_directory_path() / ("pelmar_query_corpus_" + std::to_string(getpid()))) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& entry : fs::directory_iterator(kSampleCorpus)) {
+      const std::string name = entry.path().filename().string();
+      if (name == left_out) continue;
+      if (name == emptied) {
+        std::ofstream(dir_ / name, std::ios::binary);
+      } else {
+        fs::create_symlink(entry.path(), dir_ / name);
+      }
+    }
+  }
+  ~PartCorpus() { fs::remove_all(dir_); }
+  PartCorpus(const PartCorpus&) = delete;
+  PartCorpus& operator=(const PartCorpus&) = delete;
+  std::string dir() const { return dir_.string(); }
+
+ private:
+  fs::path dir_;
+};
+
 TEST_F(QueryTool, ACorpusElsewhereAndAMissingOne) {
   const QueryRun there = Query({"--corpus", kSampleCorpus.string(), "titles", "59"});
   EXPECT_EQ(there.status, 0);
   EXPECT_TRUE(MatchesGolden("titles_59.tsv", there.out));
-  // A corpus file that cannot be opened is the workstation's fatal error 2.
+  // A corpus file that cannot be opened is the workstation's fatal error 2;
+  // a line before it names the directory and the file.
   const QueryRun missing = Query({"--corpus", "/nonexistent/corpus", "words", "A"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "Fatal error number 2 in init at line 139\n");
+  EXPECT_EQ(
+      missing.err,
+      "pelmar-query: the corpus directory /nonexistent/corpus does not exist (no TLGWLIST.INX)\n"
+      "Fatal error number 2 in init at line 139\n");
   EXPECT_EQ(missing.out, "");
+  for (const char* file : {"TLGWLIST.INX", "TLGWCNTS.INX", "TLGWLINX.INX", "TLGWCINX.INX",
+                           "TLGAWLST.INX", "DOCCAN1.IDT", "DOCCAN1.TXT", "AUTHTAB.DIR"}) {
+    SCOPED_TRACE(file);
+    const PartCorpus corpus(file);
+    const QueryRun r = Query({"--corpus", corpus.dir(), "words", "A"});
+    EXPECT_EQ(r.status, 2);
+    const std::string fatal =
+        std::string(file) == "AUTHTAB.DIR" ? "atab at line 172" : "init at line 139";
+    EXPECT_EQ(r.err, "pelmar-query: the corpus directory " + corpus.dir() + " has no file " + file +
+                         "\nFatal error number 2 in " + fatal + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(QueryTool, AnAuthorWithoutWorksIsNothingFound) {
+  const PartCorpus corpus("TLG0012.IDT");  // Homer in the author table, his ID table missing
+  const QueryRun r = Query({"--corpus", corpus.dir(), "titles", "12"});
+  EXPECT_EQ(r.status, 1);
+  // The engine's own line, as the workstation writes it (no line end), then ours.
+  EXPECT_EQ(r.err, "Can't open idt file TLG0012.IDTpelmar-query: author 12 has no works in the corpus\n");
+  EXPECT_EQ(r.out, "");
+}
+
+// A copy of the sample corpus, damaged, for the tool's --corpus.
+class DamagedCopy {
+ public:
+  DamagedCopy()
+      : dir_(fs::temp_directory_path() / ("pelmar_query_damaged_" + std::to_string(getpid()))) {
+    fs::remove_all(dir_);
+    fs::copy(kSampleCorpus, dir_);
+  }
+  ~DamagedCopy() { fs::remove_all(dir_); }
+  DamagedCopy(const DamagedCopy&) = delete;
+  DamagedCopy& operator=(const DamagedCopy&) = delete;
+  std::string dir() const { return dir_.string(); }
+  std::string Read(const char* name) const { return ReadFile(dir_ / name); }
+  void Write(const char* name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+TEST_F(QueryTool, AWalkThatCannotReachEveryMatchCountedIsNoSuccess) {
+  const DamagedCopy copy;
+  // The Iliad's first MH=NIN no longer in the text; the counts still give
+  // two.
+  std::string text = copy.Read("TLG0012.TXT");
+  const std::size_t at = text.find("MH=NIN");
+  ASSERT_NE(at, std::string::npos);
+  text[at + 4] = 'A';
+  copy.Write("TLG0012.TXT", text);
+  const QueryRun r = Query({"--corpus", copy.dir(), "matches", "MH=NIN"});
+  EXPECT_EQ(r.status, 71);
+  EXPECT_EQ(r.err,
+            "Total = 2\npelmar-query: the walk reached 1 of the 2 matches the word counts give\n");
+  // The counts of KAI & DE are every KAI and DE of the works that hold
+  // both; the walk reaches the pairs near one another, and that is all.
+  const QueryRun pairs = Query({"--context", "3", "matches", "KAI & DE"});
+  EXPECT_EQ(pairs.status, 0);
+  EXPECT_EQ(pairs.err, "Total = 446\n");
+}
+
+TEST_F(QueryTool, AnEmptyIdTableIsACorpusFault) {
+  const DamagedCopy copy;
+  copy.Write("TLG0012.IDT", "");
+  for (const char* command : {"works", "matches"}) {
+    const QueryRun r = Query({"--corpus", copy.dir(), command, "ZEUS"});
+    EXPECT_EQ(r.status, 206) << command;
+    EXPECT_NE(r.err.find("\nFatal error number 206 in makelist at line "), std::string::npos)
+        << r.err;
+  }
 }
 
 }  // namespace

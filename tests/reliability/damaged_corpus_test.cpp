@@ -4,6 +4,7 @@
 #include "damaged_corpus.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -208,6 +209,29 @@ TEST_F(StartUp, EachDamagedCorpusFileEndsStartUpWithItsLine) {
   }
 }
 
+TEST_F(StartUp, ANamedPipeInPlaceOfAFileIsAFileThatCannotBeOpened) {
+  // None of them waits for a writer.
+  Remove("TLGWLIST.INX");
+  ASSERT_EQ(::mkfifo(Cd("TLGWLIST.INX").c_str(), 0600), 0);
+  EXPECT_EXIT(Initialize(), ExitedWithCode(2), "^Fatal error number 2 in init at line 139\n$");
+  Remove("TLGWLIST.INX");
+  fs::copy_file(SampleDir() / "TLGWLIST.INX", Cd("TLGWLIST.INX"));
+  fs::rename(root_ / "prog" / "pelmar.cfg", root_ / "prog" / "cfg.away");
+  ASSERT_EQ(::mkfifo((root_ / "prog" / "pelmar.cfg").c_str(), 0600), 0);
+  ASSERT_TRUE(plat::headless::addScript("Enter\n"));
+  EXPECT_EXIT(Initialize(), ExitedWithCode(1), "^$");
+  fs::remove(root_ / "prog" / "pelmar.cfg");
+  fs::rename(root_ / "prog" / "cfg.away", root_ / "prog" / "pelmar.cfg");
+  Remove(kHomerTxt);
+  ASSERT_EQ(::mkfifo(Cd(kHomerTxt).c_str(), 0600), 0);
+  Initialize();
+  ::testing::internal::CaptureStderr();
+  NewAuthor(kHomer);
+  EXPECT_EQ(TextFile(), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Can't open text file TLG0012.TXT");
+  CloseAuthor();
+}
+
 TEST_F(StartUp, AMissingOrShortConfigurationEndsWith1AndNoLine) {
   fs::remove(root_ / "prog" / "pelmar.cfg");
   ASSERT_TRUE(plat::headless::addScript("Enter\n"));
@@ -273,48 +297,72 @@ TEST_F(WordLists, AWordListCutInsideABlockIsAShortReadWhenTheBlockIsSearched) {
       ExitedWithCode(1), "^Could not read 8192 bytes in wlist at line 254\n$");
 }
 
-TEST_F(WordLists, CountsThatPointPastTheirFileAreAShortRead) {
+TEST_F(WordLists, ACountsIndexThatDoesNotFitItsCountsFileIsFatal240AtStartUp) {
   Initialize();
   FreeWordList();
   ASSERT_GT(CreateWordList("KAI", 1), 0);
   const std::uint16_t block = match_words[0]->word_loc.start_wlblock;
   FreeWordList();
-  Bytes cinx = Get("TLGWCINX.INX");
-  const std::uint32_t begin = GetBigEndian(cinx, 4u * block);
+  const Bytes sound = Get("TLGWCINX.INX");
   const auto past = static_cast<std::uint32_t>(Get("TLGWCNTS.INX").size() + 1000);
-  PutBigEndian(cinx, 4u * block + 4, past);
-  Put("TLGWCINX.INX", cinx);
-  const std::string line =
-      "^Could not read " + std::to_string(past - begin) + " bytes in wcnts at line 45\n$";
-  EXPECT_EXIT(
-      {
-        Initialize();
-        WorksWithWord("KAI");
-      },
-      ExitedWithCode(1), line);
+  struct Case {
+    const char* what;
+    Bytes index;
+  };
+  Bytes decreasing = sound;
+  PutBigEndian(decreasing, 4u * block + 4, GetBigEndian(sound, 4u * block) - 1);
+  Bytes pointing_past = sound;
+  for (std::size_t b = block + 1u; b < kCinxCount; ++b) PutBigEndian(pointing_past, 4 * b, past);
+  const Case cases[] = {
+      {"KAI's block ends before it begins", decreasing},
+      {"KAI's block and all after it end past the counts file", pointing_past},
+      {"all zero", Bytes(sound.size(), 0)},
+      {"all 0xFF", Bytes(sound.size(), 0xFF)},
+  };
+  for (const Case& c : cases) {
+    Put("TLGWCINX.INX", c.index);
+    EXPECT_EXIT(Initialize(), ExitedWithCode(240),
+                "^Fatal error number 240 in init at line [0-9]+\n$")
+        << c.what;
+  }
+  Put("TLGWCINX.INX", sound);
 }
 
-TEST_F(WordLists, CountsWhoseLengthsRunPastTheirBlockLeaveTheSearchWorking) {
+TEST_F(WordLists, CountsThatCannotSayWhereAWordOccursAreFatal241) {
   Initialize();
-  const int works = WorksWithWord("KAI");
-  ASSERT_GT(works, 1);
+  ASSERT_GT(WorksWithWord("KAI"), 1);
   FreeWordList();
   ASSERT_GT(CreateWordList("KAI", 1), 0);
   const std::uint16_t block = match_words[0]->word_loc.start_wlblock;
+  ASSERT_GT(match_words[0]->word_loc.WordNum, 1);  // an entry before KAI's
   FreeWordList();
   const Bytes cinx = Get("TLGWCINX.INX");
   const std::uint32_t begin = GetBigEndian(cinx, 4u * block);
-  for (const std::array<std::uint8_t, 2> length :
-       {std::array<std::uint8_t, 2>{0x7F, 0x00}, std::array<std::uint8_t, 2>{0xFF, 0xFF}}) {
-    Bytes counts = Get("TLGWCNTS.INX");
-    // Every entry of the block claims more data than the block holds.
-    counts[begin + 1] = length[0];
-    counts[begin + 2] = length[1];
-    Put("TLGWCNTS.INX", counts);
-    Initialize();
-    EXPECT_GE(WorksWithWord("KAI"), -1);
-    EXPECT_GE(WorksWithWord("DE"), -1);
+  const Bytes sound = Get("TLGWCNTS.INX");
+  struct Case {
+    const char* what;
+    Bytes counts;
+  };
+  // (A first entry that claims a length inside the block, 127 bytes say,
+  // leads the walk onto other bytes read as entries: that is not told from
+  // sound counts.)
+  Case cases[] = {
+      {"the block's first entry claims 32767 bytes", sound},
+      {"every byte 0xFF", Bytes(sound.size(), 0xFF)},
+  };
+  cases[0].counts[begin + 1] = 0xFF;
+  cases[0].counts[begin + 2] = 0xFF;
+  for (const Case& c : cases) {
+    Put("TLGWCNTS.INX", c.counts);
+    EXPECT_EXIT(
+        {
+          Initialize();
+          WorksWithWord("KAI");
+        },
+        ExitedWithCode(241), "^Fatal error number 241 in wcnts at line [0-9]+\n$")
+        << c.what;
   }
+  Put("TLGWCNTS.INX", sound);
 }
 
 // ------------------------------------------------------------- ID tables
@@ -352,6 +400,85 @@ TEST_F(IdTables, AWorkRecordOfLengthZeroIsFatal211) {
         ReadWorks(kHomer);
       },
       ExitedWithCode(211), "^Fatal error number 211 in makelist at line 77\n$");
+}
+
+TEST_F(IdTables, ATableThatWouldLoseAWorkIsFatal) {
+  // Homer's table with its first work record (the Iliad's) changed.
+  struct Case {
+    const char* what;
+    void (*change)(Bytes&);
+    const char* line;
+    int code;
+  };
+  const Case cases[] = {
+      {"no bytes", [](Bytes& idt) { idt.clear(); },
+       "^Fatal error number 206 in makelist at line [0-9]+\n$", 206},
+      {"random bytes",
+       [](Bytes& idt) {
+         std::uint32_t x = 12345;
+         for (std::uint8_t& b : idt) {
+           x = x * 1103515245u + 12345u;
+           b = static_cast<std::uint8_t>(x >> 24);
+         }
+       },
+       "^Fatal error number (206|210) in (makelist|citlow) at line [0-9]+\n$", -1},
+      {"length 1",
+       [](Bytes& idt) {
+         const std::size_t work = RecordAt(idt, kRecNewWork);
+         idt[work + 1] = 0x00;
+         idt[work + 2] = 0x01;
+       },
+       "^Fatal error number 213 in makelist at line [0-9]+\n$", 213},
+      {"length 0xFFFF",
+       [](Bytes& idt) {
+         const std::size_t work = RecordAt(idt, kRecNewWork);
+         idt[work + 1] = 0xFF;
+         idt[work + 2] = 0xFF;
+       },
+       "^Fatal error number 213 in makelist at line [0-9]+\n$", 213},
+      {"start block 0xFFFF",
+       [](Bytes& idt) {
+         const std::size_t work = RecordAt(idt, kRecNewWork);
+         idt[work + 3] = 0xFF;
+         idt[work + 4] = 0xFF;
+       },
+       "^Fatal error number 214 in makelist at line [0-9]+\n$", 214},
+      {"the Odyssey before the Iliad",
+       [](Bytes& idt) {
+         const std::size_t iliad = RecordAt(idt, kRecNewWork);
+         const std::size_t odyssey = iliad + (idt[iliad + 1] << 8 | idt[iliad + 2]);
+         ASSERT_EQ(idt[odyssey], kRecNewWork);
+         // The Iliad made to start a block after the Odyssey.
+         const int block = (idt[odyssey + 3] << 8 | idt[odyssey + 4]) + 1;
+         idt[iliad + 3] = static_cast<std::uint8_t>(block >> 8);
+         idt[iliad + 4] = static_cast<std::uint8_t>(block);
+       },
+       "^Fatal error number 214 in makelist at line [0-9]+\n$", 214},
+  };
+  const Bytes sound = Get(kHomerIdt);
+  for (const Case& c : cases) {
+    Bytes idt = sound;
+    c.change(idt);
+    Put(kHomerIdt, idt);
+    if (c.code < 0) {
+      EXPECT_DEATH(
+          {
+            Initialize();
+            ReadWorks(kHomer);
+          },
+          c.line)
+          << c.what;
+    } else {
+      EXPECT_EXIT(
+          {
+            Initialize();
+            ReadWorks(kHomer);
+          },
+          ExitedWithCode(c.code), c.line)
+          << c.what;
+    }
+  }
+  Put(kHomerIdt, sound);
 }
 
 TEST_F(IdTables, AWorkTitleOf150BytesIsFatal208) {

@@ -186,6 +186,28 @@ TEST(ReExecTest, ThePatternLanguage) {
   }
 }
 
+TEST(ReExecTest, AWordBeginsAfterAMarkupCodesDigitsAndEndsAtAnElidedWordsApostrophe) {
+  const ExecCase cases[] = {
+      {"LOGO.", "[1LOGOS]1", {2, 7}},
+      {"LOGO.", "%10LOGOS", {3, 8}},
+      {"LOGO.", "\"3LOGOS\"3", {2, 7}},
+      {"LOGO.", "{1LOGOS}1", {2, 7}},
+      {"LOGO.", "D'LOGOS", {2, 7}},
+      {"D.", "D'LOGOS", {0, 2}},
+      // Digits with no code before them, and an apostrophe that begins a
+      // word, are part of the word.
+      {"LOGO.", "12LOGOS", {-1, -1}},
+      {"LOGO.", "X 'LOGOS", {-1, -1}},
+      {"LOGO.", "LOGOS'", {-1, -1}},
+      {"LOGO.", "''LOGOS", {-1, -1}},
+  };
+  for (const ExecCase& c : cases) {
+    ASSERT_EQ(re_comp(c.pattern, igset[0]), nullptr) << c.pattern;
+    const ExactText text(c.text);
+    EXPECT_EQ(Found(text, re_exec(text.data())), c.expected) << c.pattern << " in " << Show(c.text);
+  }
+}
+
 TEST(ReExecTest, RecordsTheGroups) {
   ASSERT_EQ(re_comp("\\(A.\\)\\(.\\)", igset[0]), nullptr);
   const ExactText text("Q ABC");
@@ -255,4 +277,27 @@ TEST(ReExecTest, ClosuresBetweenAGroupAndItsReferenceOverALongText) {
                      static_cast<int>(text.size()));
   EXPECT_TRUE(hit == nullptr || (hit >= start && hit < end));
   searchtype = 0;
+}
+
+// Back-references to groups among closures, on a line of B's: every way of
+// sharing the line among the closures is tried, for each text the second
+// group takes (seconds for 60 B's, growing as the fifth power). The
+// executor stops with its message in bounded work; a short line of the same
+// shape is answered within the bound.
+TEST_F(ReFailDeathTest, AProgramTooCostlyForItsTextStopsTheSearch) {
+  const char* pattern = "\\(.+B\\)\\(.+B#\\)\\(.+\\)\\2X";
+  ASSERT_EQ(re_comp(pattern, ""), nullptr);
+  const std::string short_line(20, 'B');
+  EXPECT_EQ(re_exec(reinterpret_cast<const std::uint8_t*>(short_line.c_str())), nullptr);
+  EXPECT_LT(re_work(), kReExecWorkLimit);
+  const std::string with_x = std::string(70, 'B') + "X";
+  EXPECT_NE(re_exec(reinterpret_cast<const std::uint8_t*>(with_x.c_str())), nullptr);
+  const std::string long_line(70, 'B');
+  EXPECT_EXIT(
+      {
+        ASSERT_EQ(re_comp(pattern, ""), nullptr);
+        re_exec(reinterpret_cast<const std::uint8_t*>(long_line.c_str()));
+      },
+      ::testing::ExitedWithCode(1),
+      "^re_exec: pattern too costly for this text \\[opcode [0-7]+\\]\n$");
 }

@@ -57,6 +57,9 @@ class WorkCorpus {
 
   const std::filesystem::path& dir() const { return corpus_ ? corpus_->dir() : dir_; }
 
+  // Every work of the built corpus, in serial order.
+  const std::vector<tlgbuild::WorkLayout>& Layouts() const { return corpus_->report().layout; }
+
   const tlgbuild::WorkLayout& Layout(int author, int work) const {
     const auto& layout = corpus_->report().layout;
     const auto it = std::find_if(layout.begin(), layout.end(), [&](const tlgbuild::WorkLayout& w) {

@@ -1,5 +1,5 @@
 // The search of the open work: whole words and strings, the work's own
-// lines, and/or/not with a context, the 25-entry window lists, stepping
+// lines, and/or/not with a context, window lists of every match, stepping
 // with NextMatch, the sort; end to end against a reading of the text file
 // done here, on a built corpus and on the sample corpus.
 #include <gtest/gtest.h>
@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,13 @@ TEST_F(WorkSearch, AMatchCoversTheWordAndTheMarksAfterIt) {
   EXPECT_EQ(WorkMatchContains(first - 1), 0u) << "the capital mark";
   EXPECT_EQ(WorkMatchContains(WorkMatchEnd(0)), 0u);
   EXPECT_EQ(WorkMatchContains(nullptr), 0u);
+  // A letter record is inverted when any of its bytes is inside: the
+  // capital mark alone is not, the capital mark with its breathing is.
+  EXPECT_EQ(WorkMatchOverlaps(first - 1, first), 0u);
+  EXPECT_EQ(WorkMatchOverlaps(first - 1, first + 1), 1u);
+  EXPECT_EQ(WorkMatchOverlaps(WorkMatchEnd(0) - 1, WorkMatchEnd(0) + 2), 1u);
+  EXPECT_EQ(WorkMatchOverlaps(WorkMatchEnd(0), WorkMatchEnd(0) + 2), 0u);
+  EXPECT_EQ(WorkMatchOverlaps(first, first), 0u) << "an empty span";
 }
 
 TEST_F(WorkSearch, EveryEntryOfALineIsHighlighted) {
@@ -222,35 +231,125 @@ TEST_F(WorkSearch, OrListsBothInLineOrderAndNotKeepsTheFirst) {
   EXPECT_EQ(Visit(9, 3, "AGAQOS ~ OUDEN"), (Cits{"1", "2"}));
 }
 
-TEST_F(WorkSearch, AWindowGivesAtMost25MatchesAndTheSearchGoesOnInTheNextBlocks) {
+TEST_F(WorkSearch, AWindowListsEveryMatchAndTheWalkVisitsEachInTextOrder) {
+  // MU/RIOI ends each of the 1200 lines of a work of several windows, each
+  // window holding hundreds of them.
   const auto& layout = corpus_->Layout(11, 1);
   ASSERT_GE(layout.end_block, layout.start_block + 6);
   ASSERT_GT(Parse("MURIOI"), 0u);
   ASSERT_EQ(corpus_->Open(11, 1, true), 1u);
-  EXPECT_EQ(WorkMatchCount(), 25);
-  std::vector<int> visited;
-  std::vector<int> window_of_visit;
-  do {
-    visited.push_back(std::stoi(CurrentCit()));
-    window_of_visit.push_back(WindowFirstBlock());
-    EXPECT_NE(CurrentText().find("MU/RIOI"), std::string::npos);
-  } while (NextMatch() != 0 && visited.size() < 1000);
-  // Windows of three blocks from the work's first: each gives its first 25
-  // occurrences.
-  const int windows = static_cast<int>(layout.end_block - layout.start_block) / 3 + 1;
-  ASSERT_EQ(visited.size(), static_cast<std::size_t>(25 * windows));
-  for (int w = 0; w < windows; ++w) {
-    const auto at = static_cast<std::size_t>(w * 25);
-    EXPECT_EQ(window_of_visit[at], static_cast<int>(layout.start_block) + 3 * w);
-    for (std::size_t i = at + 1; i < at + 25; ++i) {
-      EXPECT_EQ(visited[i], visited[i - 1] + 1);
-    }
-    if (w > 0) {
-      EXPECT_GT(visited[at], visited[at - 1] + 25) << "the rest of the window is passed over";
+  EXPECT_GT(WorkMatchCount(), 100);
+  // Among hundreds of entries, every byte of the window is highlighted
+  // exactly when some entry holds it.
+  for (int b = 0; b < Work.num_blocks_loaded; ++b) {
+    const std::uint8_t* block = Work.buffers[static_cast<std::size_t>(b)];
+    for (int at = 0; at < kWorkBlockSize; ++at) {
+      // Pointers into different buffers are ordered by std::less only.
+      const std::less<const std::uint8_t*> lt;
+      const std::uint8_t* p = block + at;
+      unsigned int held = 0;
+      for (int n = 0; n < WorkMatchCount() && held == 0; ++n) {
+        const bool here =
+            !lt(WorkMatchBegin(n), block) && lt(WorkMatchBegin(n), block + kWorkBlockSize);
+        held = here && !lt(p, WorkMatchBegin(n)) && lt(p, WorkMatchEnd(n)) ? 1u : 0u;
+      }
+      ASSERT_EQ(WorkMatchContains(block + at), held) << b << " " << at;
     }
   }
-  EXPECT_EQ(visited.front(), 1);
+  std::vector<int> visited;
+  std::vector<int> windows;
+  do {
+    visited.push_back(std::stoi(CurrentCit()));
+    if (windows.empty() || windows.back() != WindowFirstBlock())
+      windows.push_back(WindowFirstBlock());
+    EXPECT_NE(CurrentText().find("MU/RIOI"), std::string::npos);
+  } while (NextMatch() != 0 && visited.size() < 5000);
+  std::vector<int> every(1200);
+  for (int i = 0; i < 1200; ++i) every[static_cast<std::size_t>(i)] = i + 1;
+  EXPECT_EQ(visited, every);
+  // Windows of three blocks from the work's first.
+  for (std::size_t w = 0; w < windows.size(); ++w) {
+    EXPECT_EQ(windows[w], static_cast<int>(layout.start_block + 3 * w));
+  }
   EXPECT_EQ(NextMatch(), 0u);
+
+  // Every entry of either operand that pairs, and of both operands of an
+  // or: each line's MU/RIOI and PRO\S (which every line holds, some twice).
+  std::map<int, int> paired;
+  for (const std::string& cit : Visit(11, 1, "MURIOI & PROS")) ++paired[std::stoi(cit)];
+  std::map<int, int> either;
+  for (const std::string& cit : Visit(11, 1, "PROS % MURIOI")) ++either[std::stoi(cit)];
+  ASSERT_EQ(paired.size(), 1200u);
+  EXPECT_EQ(paired, either);
+  for (const auto& [line, visits] : paired) {
+    const std::string text = Filler(line - 1);
+    int pros = 0;
+    for (std::size_t at = text.find("PRO\\S"); at != std::string::npos;
+         at = text.find("PRO\\S", at + 1))
+      ++pros;
+    EXPECT_EQ(visits, 1 + pros) << line;
+  }
+}
+
+// A corpus whose author 5 has a first work of `lines` lines and a second
+// work whose first line is long, so that it may not fit where the first
+// work ends; both hold MU/RIOI on every line.
+tlgbuild::Corpus SharedEndCorpus(int lines) {
+  std::vector<std::string> first;
+  for (int i = 0; i < lines; ++i) first.push_back(Filler(i) + "MU/RIOI");
+  std::vector<std::string> second = {"MU/RIOI " + Filler(0) + Filler(1) + Filler(2) + Filler(3)};
+  for (int i = 0; i < 5; ++i) second.push_back(Filler(i) + "MU/RIOI");
+  tlgbuild::Corpus corpus;
+  corpus.authors.push_back(MakeAuthor(5, "Finitor",
+                                      {MakeWork(1, "Prima", {"line"}, Numbered(first)),
+                                       MakeWork(2, "Secunda", {"line"}, Numbered(second))}));
+  return corpus;
+}
+
+TEST(WorkLastWindow, AWindowWithNoneOfTheWorksLinesGivesNoMatchOfTheNextWork) {
+  // The first work fills its three blocks to the end; the second begins the
+  // fourth, which is the first work's end block as the work list gives it:
+  // the first work's last window holds only the second work's lines.
+  searchtype = 0;
+  WorkChangeContext(1);
+  // The longest first work that ends in its third block, found by halving:
+  // the line after its last would not fit there, nor does the second
+  // work's long first line.
+  std::unique_ptr<WorkCorpus> corpus;
+  auto build = [&corpus](int n) {
+    corpus.reset();
+    corpus = std::make_unique<WorkCorpus>(SharedEndCorpus(n));
+    return corpus->Layout(5, 1).end_block;
+  };
+  int fits = 1;
+  int too_many = 2000;
+  ASSERT_LE(build(fits), 2u);
+  ASSERT_GT(build(too_many), 2u);
+  while (too_many - fits > 1) {
+    const int n = (fits + too_many) / 2;
+    (build(n) <= 2 ? fits : too_many) = n;
+  }
+  build(fits);
+  const int lines = corpus->Layout(5, 1).start_block == 0 && corpus->Layout(5, 1).end_block == 2 &&
+                            corpus->Layout(5, 2).start_block == 3
+                        ? fits
+                        : 0;
+  ASSERT_NE(lines, 0) << "no length of the first work ends it with its third block";
+  ASSERT_EQ(corpus->EndBlock(5, 1), 3);
+  ASSERT_GT(Parse("MURIOI"), 0u);
+  ASSERT_EQ(corpus->Open(5, 1, true), 1u);
+  std::vector<int> visited;
+  do {
+    visited.push_back(std::stoi(CurrentCit()));
+  } while (NextMatch() != 0 && visited.size() < 1000);
+  std::vector<int> every(static_cast<std::size_t>(lines));
+  for (int i = 0; i < lines; ++i) every[static_cast<std::size_t>(i)] = i + 1;
+  EXPECT_EQ(visited, every);
+  // The last window holds no line of the work: no line to move to or save.
+  EXPECT_EQ(WindowFirstBlock(), 3);
+  EXPECT_LT(Work.line_max, Work.line_min);
+  EXPECT_EQ(WorkHasLine(0), 0u);
+  EXPECT_EQ(WorkMoveLineIndex(1), 0u);
 }
 
 TEST_F(WorkSearch, WorkMatchCountIsZeroBeforeAnySearch) {
@@ -262,11 +361,9 @@ TEST_F(WorkSearch, WorkMatchCountIsZeroBeforeAnySearch) {
 // ---- The sort and the combinations on lists made here.
 
 MATCHLIST* ListOf(const std::vector<int>& lines, const std::uint8_t* base) {
-  auto* list = static_cast<MATCHLIST*>(TLGmalloc(sizeof(MATCHLIST)));
+  MATCHLIST* list = MatchListNew();
   for (const int line : lines) {
-    list->matches[static_cast<std::size_t>(list->count)] =
-        MATCH{base + list->count, base + list->count + 1, line};
-    ++list->count;
+    MatchListAppend(list, MATCH{base + list->count, base + list->count + 1, line});
   }
   return list;
 }
@@ -279,7 +376,7 @@ std::vector<int> LinesOf(const MATCHLIST* list) {
   return lines;
 }
 
-TEST(MatchLists, AndKeepsEachPairedEntryOnceAndAtMost25) {
+TEST(MatchLists, AndKeepsEveryPairedEntryOnce) {
   static const std::uint8_t a[32] = {};
   static const std::uint8_t b[32] = {};
   WorkChangeContext(1);
@@ -289,36 +386,44 @@ TEST(MatchLists, AndKeepsEachPairedEntryOnceAndAtMost25) {
   EXPECT_EQ(LinesOf(both), (std::vector<int>{4, 4, 4, 9, 9, 9}));
   EXPECT_EQ(both->matches[0].begin, a + 1);
   EXPECT_EQ(both->matches[1].begin, b + 0);
-  TLGfree(both);
+  MatchListFree(both);
   WorkChangeContext(2);
   both = AndMatchList(ListOf({1, 5}, a), ListOf({2, 7}, b));
   EXPECT_EQ(LinesOf(both), (std::vector<int>{1, 2}));
-  TLGfree(both);
+  MatchListFree(both);
   EXPECT_EQ(AndMatchList(ListOf({1}, a), ListOf({3}, b)), nullptr);
   EXPECT_EQ(AndMatchList(ListOf({1}, a), nullptr), nullptr);
   EXPECT_EQ(AndMatchList(nullptr, ListOf({1}, b)), nullptr);
-  // Every one of 25 and 25 entries on one line pairs; 25 are kept.
-  both = AndMatchList(ListOf(std::vector<int>(25, 3), a), ListOf(std::vector<int>(25, 3), b));
+  // Every one of 30 and 30 entries on one line pairs: all 60 are kept, each
+  // once, however many partners it has.
+  static const std::uint8_t c[64] = {};
+  static const std::uint8_t d[64] = {};
+  both = AndMatchList(ListOf(std::vector<int>(30, 3), c), ListOf(std::vector<int>(30, 3), d));
   ASSERT_NE(both, nullptr);
-  EXPECT_EQ(both->count, 25);
-  TLGfree(both);
+  EXPECT_EQ(both->count, 60);
+  std::vector<const std::uint8_t*> begins;
+  for (int i = 0; i < both->count; ++i) begins.push_back(both->matches[i].begin);
+  std::sort(begins.begin(), begins.end(), std::less<const std::uint8_t*>());
+  EXPECT_EQ(std::adjacent_find(begins.begin(), begins.end()), begins.end());
+  MatchListFree(both);
 }
 
-TEST(MatchLists, OrAppendsUpTo25AndNotKeepsTheFirst) {
+TEST(MatchLists, OrAppendsEveryEntryAndNotKeepsTheFirst) {
   static const std::uint8_t a[32] = {};
   MATCHLIST* either = OrMatchList(ListOf({5, 6}, a), ListOf({1}, a));
   EXPECT_EQ(LinesOf(either), (std::vector<int>{5, 6, 1}));
-  TLGfree(either);
+  MatchListFree(either);
   either = OrMatchList(ListOf(std::vector<int>(20, 1), a), ListOf(std::vector<int>(20, 2), a));
-  EXPECT_EQ(either->count, 25);
-  TLGfree(either);
+  EXPECT_EQ(LinesOf(either).size(), 40u);
+  EXPECT_EQ(LinesOf(either)[20], 2);
+  MatchListFree(either);
   MATCHLIST* only = ListOf({2}, a);
   EXPECT_EQ(OrMatchList(nullptr, only), only);
   EXPECT_EQ(OrMatchList(only, nullptr), only);
   EXPECT_EQ(OrMatchList(nullptr, nullptr), nullptr);
   EXPECT_EQ(NotMatchList(only, ListOf({1}, a)), only);
   EXPECT_EQ(NotMatchList(nullptr, ListOf({1}, a)), nullptr);
-  TLGfree(only);
+  MatchListFree(only);
 }
 
 TEST(MatchLists, FindOfAnUnknownOperatorIsFatal) {
@@ -409,18 +514,17 @@ int CountWords(const std::string& text, const std::string& word) {
 }
 
 // What NextMatch visits in a work of a single-pattern search: windows of
-// three blocks from the work's first, each with its first 25 occurrences
-// on the work's lines.
+// three blocks from the work's first, each with every occurrence on the
+// work's lines.
 std::vector<std::string> ExpectedVisits(const std::vector<RefLine>& lines, int work,
                                         int start_block, int end_block, const std::string& word) {
   std::vector<std::string> visits;
   for (int first = start_block; first <= end_block; first += 3) {
-    int taken = 0;
     for (const RefLine& line : lines) {
       if (line.block < first || line.block > std::min(first + 2, end_block) || line.work != work) {
         continue;
       }
-      for (int n = CountWords(line.text, word); n > 0 && taken < 25; --n, ++taken) {
+      for (int n = CountWords(line.text, word); n > 0; --n) {
         visits.push_back(line.cit);
       }
     }

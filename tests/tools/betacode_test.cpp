@@ -47,6 +47,19 @@ TEST(ExtractWords, SplitsOnPunctuationAndSkipsMarkupAndLatin) {
   EXPECT_EQ(words, expected);
 }
 
+TEST(ExtractWords, EveryMarkupCodeOnEitherSideAndAnElisionEndAWord) {
+  std::vector<std::string> words;
+  ExtractWords("[1LO/GOS]1 <LO/GOS> {1LO/GOS}1 \"3LO/GOS\"3 %10LO/GOS LO/GOS@1 #LO/GOS "
+               "^LO/GOS^ &Verbum$LO/GOS &LO/GOS$ LO/GOS&Verbum",
+               words);
+  EXPECT_EQ(words, std::vector<std::string>(10, "LO/GOS"));
+  words.clear();
+  ExtractWords("D'A)/RA KAI\\,*)/ANDRA 'PIDEU/HS A)P' O)/RHMM'", words);
+  const std::vector<std::string> elided = {"D'", "A)/RA", "KAI/", "A)/NDRA", "'PIDEU/HS", "A)P'",
+                                           "O)/RHMM'"};
+  EXPECT_EQ(words, elided);
+}
+
 TEST(WordOrder, SortsByLetterValuesThenDiacritics) {
   // The letter order puts the apostrophe first and follows the Greek
   // alphabet: A B G D E V Z H Q I K L M N C O P R S T U F X Y W.

@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "corpus_check.h"
+#include "tlgbuild/betacode.h"
 #include "tlgbuild/fixture.h"
 #include "tlgbuild/source.h"
 
@@ -47,6 +52,37 @@ TEST(SampleCorpus, BuildsAndReadsBackAsItsSources) {
       << "citations of one, two and three or more levels";
   EXPECT_TRUE(lettered) << "a Stephanus page with a letter";
   EXPECT_TRUE(capital_breathing && subscript && punctuation);
+}
+
+// Greek writes a labial or a velar before sigma as one letter, psi (Y) or
+// xi (C): a word of the texts that holds PS, BS, FS, KS, GS or XS, its
+// marks left out, is a slip of the transcription (Sappho 1.19 once had
+// A)/PS for A)/Y).
+TEST(SampleCorpus, NoWordSpellsPsiOrXiAsTwoLetters) {
+  const tlgbuild::Corpus source = tlgbuild::LoadSourceDir(kTexts);
+  std::vector<std::string> slips;
+  for (const auto& a : source.authors) {
+    for (const auto& w : a.works) {
+      for (const auto& l : w.lines) {
+        std::vector<std::string> words;
+        tlgbuild::ExtractWords(l.text, words);
+        for (const std::string& word : words) {
+          std::string letters;
+          for (const char c : word) {
+            if (std::isalpha(static_cast<unsigned char>(c)) != 0) letters += c;
+          }
+          for (std::size_t i = 1; i < letters.size(); ++i) {
+            if (letters[i] == 'S' &&
+                std::string_view("PBFKGX").find(letters[i - 1]) != std::string_view::npos) {
+              slips.push_back(w.title + " " + l.citation + ": " + word);
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_THAT(slips, IsEmpty());
 }
 
 TEST(SampleCorpus, CarriesEveryIdByteForm) {

@@ -111,8 +111,12 @@ class WindowOnScreen : public testing::Test {
       const std::uint8_t* text = WorkTextLine(line);
       if (text == nullptr) continue;
       const std::uint8_t* end = TextLineEnd(text);
-      if (end - text <= t.h_offset) continue;
-      const char* p = reinterpret_cast<const char*>(text + t.h_offset);
+      // The sideways view skips whole letters, each with its marks.
+      const char* p = reinterpret_cast<const char*>(text);
+      for (int k = 0; k < t.h_offset && p < reinterpret_cast<const char*>(end); ++k) {
+        BETALETTER skipped{};
+        p = GetBetaLetter(p, &skipped);
+      }
       int x = t.window.left + 1;
       for (int k = 0; k < 70 && p < reinterpret_cast<const char*>(end); ++k) {
         BETALETTER b{};
@@ -223,13 +227,15 @@ TEST_F(TextWindow, ScrollingKeepsTheRowsInPlace) {
   press(plat::key::kUp);
   EXPECT_EQ(rowLine(0), TextOf(2));
   EXPECT_EQ(plat::gfx::snapshot(), expectedScreen());
-  // At the work's first line nothing moves and nothing beeps.
+  // At the work's first line nothing moves, and each key that would move
+  // past it beeps.
   press(plat::key::kUp);
+  EXPECT_EQ(plat::headless::beepCount(), 0);
   const auto at_start = plat::gfx::snapshot();
   press(plat::key::kUp);
   press(plat::key::kPgUp);
   EXPECT_EQ(plat::gfx::snapshot(), at_start);
-  EXPECT_EQ(plat::headless::beepCount(), 0);
+  EXPECT_EQ(plat::headless::beepCount(), 2);
   EXPECT_EQ(citations_shown, 1 + 34) << "after every key";
 }
 
@@ -344,6 +350,20 @@ TEST_F(SampleWindow, AWorkWithItsMatchesHighlighted) {
   EXPECT_EQ(win().cur_row, 5);
   EXPECT_TRUE(golden::ScreenMatches(kGolden, "txtwin_iliad_atreidhs"));
   Parse("");
+}
+
+TEST_F(SampleWindow, TheSidewaysViewKeepsEachLetterWithItsMarks) {
+  // The 21st Beta Code character of Iliad 1.4, 1.6 and 1.10 is a mark (the
+  // grave of AU)TOU\S, the circumflex of PRW=TA, the grave of STRATO\N):
+  // the view skips twenty whole letters and starts at a letter, never at a
+  // mark alone.
+  const worktest::WorkCorpus corpus(
+      tlgbuild::LoadSourceDir(std::filesystem::path(PELMAR_SOURCE_DIR) / "samples/texts"));
+  ASSERT_EQ(corpus.Open(12, 1), 1u);
+  displayText(win_);
+  press(plat::key::kRight);
+  ASSERT_EQ(win().h_offset, 20);
+  EXPECT_TRUE(golden::ScreenMatches(kGolden, "txtwin_iliad_sideways"));
 }
 
 }  // namespace

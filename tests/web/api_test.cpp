@@ -1,6 +1,7 @@
 // pelmar-web on the sample corpus, asked over HTTP as the page asks: each
 // endpoint's answer, the walk of the matches page by page, bad input, the
 // Host check, and a damaged corpus answered 500 with the server still up.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -8,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -136,6 +140,12 @@ TEST_F(WebApi, EachEndpointOnTheSampleCorpus) {
   auto authors = server->Get("/api/authors?prefix=h");
   ASSERT_EQ(authors.status, 200);
   EXPECT_EQ(authors.body["authors"][0], json::parse(R"({"author":12,"name":"Homerus"})"));
+  // Without a prefix: the whole author table, in its order.
+  auto every = server->Get("/api/authors");
+  ASSERT_EQ(every.status, 200);
+  ASSERT_EQ(every.body["authors"].size(), 6u);
+  EXPECT_EQ(every.body["authors"][0], json::parse(R"({"author":9,"name":"Sappho"})"));
+  EXPECT_EQ(every.body["authors"][5], json::parse(R"({"author":59,"name":"Plato"})"));
 
   auto titles = server->Get("/api/titles?author=12");
   ASSERT_EQ(titles.status, 200);
@@ -149,6 +159,10 @@ TEST_F(WebApi, EachEndpointOnTheSampleCorpus) {
   EXPECT_EQ(go.body["citation"], "...17a.1");
   EXPECT_EQ(go.body["text_beta"],
             "*(/OTI ME\\N U(MEI=S, W)= A)/NDRES *)AQHNAI=OI, PEPO/NQATE U(PO\\ TW=N E)MW=N");
+  // No citation is F7 with an empty Cit. entry: the work's first line.
+  auto first_line = server->Get("/api/goto?author=12&work=2");
+  ASSERT_EQ(first_line.status, 200);
+  EXPECT_EQ(first_line.body["citation"], "...1.1");
 
   auto canon = server->Get("/api/canon?author=12&work=1");
   ASSERT_EQ(canon.status, 200);
@@ -216,13 +230,32 @@ TEST_F(WebApi, TheMatchesPageByPage) {
   ASSERT_EQ(next.status, 200);
   EXPECT_EQ(next.body["count"], 2);
   EXPECT_EQ(server->Get("/api/matches/more?walk=" + std::to_string(walk) + "&from=0").status, 404);
+  EXPECT_TRUE(next.body["fell_short"].is_null());
+}
+
+// All Matches in All Text: every work searched in its text, so that a
+// string across words is found (F2 finds no <KAI TOU=>), as pelmar-query
+// matches --all-text walks it.
+TEST_F(WebApi, TheMatchesInAllText) {
+  auto f2 = server->Get("/api/matches?pattern=%3CKAI%20TOU%3D%3E");
+  EXPECT_EQ(f2.status, 200);
+  EXPECT_EQ(f2.body["count"], 0);
+  auto all = server->Get("/api/matches?pattern=%3CKAI%20TOU%3D%3E&all_text=1");
+  ASSERT_EQ(all.status, 200);
+  ASSERT_TRUE(all.body["done"].get<bool>());
+  ASSERT_EQ(all.body["matches"].size(), 2u);
+  EXPECT_EQ(all.body["matches"][0]["full_citation"], "0016.001.0.0.1.1.4.2.");
+  EXPECT_EQ(all.body["matches"][1]["full_citation"], "0059.002.0.0.0.0.18a.4.");
+  auto herodotus = server->Get("/api/matches?pattern=%3CKAI%20TOU%3D%3E&all_text=1&author=16");
+  ASSERT_EQ(herodotus.status, 200);
+  EXPECT_EQ(herodotus.body["matches"].size(), 1u);
 }
 
 // The Context entry as the query tool's --context sets it: how near the
 // patterns of & must stand (pelmar-query --context 3 matches 'KAI & DE'
-// finds 149, without 36), and the lines around each match.
+// finds 247, without 53), and the lines around each match.
 TEST_F(WebApi, TheContextIsTheContextEntry) {
-  for (const auto& [context, count] : {std::pair{3, 149}, std::pair{1, 36}}) {
+  for (const auto& [context, count] : {std::pair{3, 247}, std::pair{1, 53}}) {
     SCOPED_TRACE(context);
     const std::string ask =
         "/api/matches?pattern=KAI%20%26%20DE&context=" + std::to_string(context);
@@ -238,6 +271,8 @@ TEST_F(WebApi, TheContextIsTheContextEntry) {
       rows += page.body["matches"].size();
     }
     EXPECT_EQ(rows, static_cast<std::size_t>(count));
+    // The counts of & are every KAI and DE of the works: fewer is no fault.
+    EXPECT_TRUE(page.body["fell_short"].is_null()) << page.body["fell_short"].dump();
   }
 }
 
@@ -267,6 +302,9 @@ TEST_F(WebApi, BadInputIs400AndNothingOfThatIs404) {
       {"/api/goto?author=12&work=1&citation=99.1", 404, "citation 99.1 not found"},
       {"/api/canon?author=12&work=7", 404, "no work 7 of author 12"},
       {"/api/matches?pattern=MH%3DNIN&author=59", 404, "no work of author 59 contains MH=NIN"},
+      {"/api/matches?pattern=KAI&all_text=1&author=13", 404, "no author 13 in the corpus"},
+      {"/api/matches?pattern=KAI&all_text=1&author=59&work=1", 404, "no work 1 of author 59"},
+      {"/api/matches?pattern=KAI&all_text=yes", 400, "all_text must be 0 or 1"},
       {"/../etc/passwd", 404, "no such page"},
       {"/index.html", 404, "no such page"},
   };
@@ -315,7 +353,9 @@ TEST(WebApiDamaged, ACorpusFaultIs500AndTheServerGoesOn) {
       SCOPED_TRACE(round);
       auto fault = damaged.Get("/api/goto?author=12&work=1&citation=1.1");
       EXPECT_EQ(fault.status, 500);
-      EXPECT_EQ(fault.body.value("message", ""), "Could not read 8192 bytes in work at line 273");
+      // The source line of the read is the engine's, not the test's to fix.
+      EXPECT_THAT(fault.body.value("message", ""),
+                  testing::MatchesRegex("Could not read 8192 bytes in work at line [0-9]+"));
       auto next = damaged.Get("/api/titles?author=20");
       EXPECT_EQ(next.status, 200);
       EXPECT_EQ(next.body["titles"].size(), 2u);
@@ -324,6 +364,52 @@ TEST(WebApiDamaged, ACorpusFaultIs500AndTheServerGoesOn) {
     EXPECT_EQ(walk.status, 500);
     EXPECT_EQ(damaged.Get("/api/words?pattern=mh%3Dnin").status, 200);
   }
+  fs::remove_all(dir);
+}
+
+// What the tables and counts promise and the corpus does not hold: an
+// author of the list without an ID table has no works (404), a walk that
+// reaches fewer matches than the counts give says so beside its rows, and a
+// corpus file start-up cannot open is named before the fatal line.
+TEST(WebApiDamaged, WhatTheCorpusDoesNotHold) {
+  const fs::path dir = fs::temp_directory_path() / ("pelmar_web_short_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::copy(kSampleCorpus, dir);
+  fs::remove(dir / "TLG0020.IDT");
+  {
+    // The Iliad's first MH=NIN no longer in the text; the counts still give two.
+    std::ifstream in(dir / "TLG0012.TXT", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::size_t at = text.find("MH=NIN");
+    ASSERT_NE(at, std::string::npos);
+    text[at + 4] = 'A';
+    std::ofstream(dir / "TLG0012.TXT", std::ios::binary | std::ios::trunc) << text;
+  }
+  {
+    RunningServer damaged(dir);
+    ASSERT_GT(damaged.port(), 0) << damaged.line();
+    auto titles = damaged.Get("/api/titles?author=20");
+    EXPECT_EQ(titles.status, 404);
+    EXPECT_EQ(titles.body.value("message", ""), "author 20 has no works in the corpus");
+    auto walk = damaged.Get("/api/matches?pattern=MH%3DNIN");
+    ASSERT_EQ(walk.status, 200);
+    EXPECT_TRUE(walk.body["done"].get<bool>());
+    EXPECT_EQ(walk.body["matches"].size(), 1u);
+    EXPECT_EQ(walk.body["fell_short"], json::parse(R"({"reached":1,"counted":2,
+                  "message":"the walk reached 1 of the 2 matches the word counts give"})"));
+  }
+  fs::remove(dir / "TLGWCNTS.INX");
+  const std::string command =
+      std::string(PELMAR_WEB_EXE) + " --port 0 --corpus " + dir.string() + " 2>&1 >/dev/null";
+  std::FILE* run = popen(command.c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  std::string said;
+  std::array<char, 256> chunk{};
+  while (std::fgets(chunk.data(), chunk.size(), run) != nullptr) said += chunk.data();
+  EXPECT_EQ(WEXITSTATUS(pclose(run)), 1);
+  EXPECT_EQ(said, "pelmar-web: the corpus directory " + dir.string() +
+                      " has no file TLGWCNTS.INX\nFatal error number 2 in init at line 139\n");
   fs::remove_all(dir);
 }
 

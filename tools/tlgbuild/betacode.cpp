@@ -113,8 +113,16 @@ void ExtractWords(std::string_view text, std::vector<std::string>& words) {
       ++i;
       continue;
     }
+    // An elided word ends at its apostrophe, even when the next word
+    // follows it with no blank (D'A)/RA is D' and A)/RA); an apostrophe
+    // that begins a word (prodelision, 'PIDEU/HS) stays part of it.
     std::size_t end = i;
-    while (end < text.size() && IsWordChar(text[end])) ++end;
+    while (end < text.size() && IsWordChar(text[end])) {
+      const bool elision =
+          text[end] == '\'' && end > i && text[end - 1] != '\'' && text[end - 1] != '*';
+      ++end;
+      if (elision) break;
+    }
     if (!latin) {
       std::string form = WordListForm(text.substr(i, end - i));
       if (!form.empty()) words.push_back(std::move(form));

@@ -34,7 +34,8 @@ std::string WordListForm(std::string_view token);
 
 // Appends the word-list forms of the words of one line of Beta Code text.
 // Latin passages (from '&' to '$') hold no words; markup characters and the
-// digits after them, punctuation, digits and spaces separate words.
+// digits after them, punctuation, digits and spaces separate words, and an
+// elided word ends at its apostrophe.
 void ExtractWords(std::string_view text, std::vector<std::string>& words);
 
 // The two-letter value of a word: (F - 1) * 27 + S for its first two letter

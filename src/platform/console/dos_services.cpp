@@ -276,13 +276,20 @@ bool copyFile(std::string_view source, std::string_view destination) {
   if (!in) return false;
   auto out = plat::dos::File::open(dosName(*to), plat::dos::Mode::WriteBinary);
   if (!out) return false;
+  // A copy that fails leaves no part of the file behind: a program cut
+  // short would look installed.
+  const auto fail = [&] {
+    out.reset();
+    fs::remove(*to_host, ec);
+    return false;
+  };
   std::array<char, 8192> buffer{};
   for (;;) {
     const std::size_t n = in->read(buffer.data(), buffer.size());
-    if (n > 0 && out->write(buffer.data(), n) != n) return false;
+    if (n > 0 && out->write(buffer.data(), n) != n) return fail();
     if (n < buffer.size()) break;
   }
-  if (in->error() || !out->flush() || out->error()) return false;
+  if (in->error() || !out->flush() || out->error()) return fail();
   // The host's permission bits go with the file, so that a program copied
   // from the diskette can still be started.
   fs::permissions(*to_host, fs::status(*from_host, ec).permissions(), ec);

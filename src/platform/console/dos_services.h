@@ -86,7 +86,8 @@ std::optional<std::string> fullName(std::string_view name);
 bool findFile(std::string_view name);
 // Copies a file byte for byte, with the host's permission bits; the
 // destination is created or truncated. False when the source cannot be read
-// or the destination not written, and for a file copied onto itself.
+// or the destination not written (a destination written in part is
+// removed), and for a file copied onto itself.
 bool copyFile(std::string_view source, std::string_view destination);
 
 // The DOS free-space query of a drive.

@@ -2,9 +2,14 @@
 // from a drive's directory.
 #include "platform/dosfile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -34,6 +39,10 @@ std::optional<std::string> lookUp(const fs::path& dir, const std::string& name) 
   }
   return best;
 }
+
+thread_local std::string g_last_error;
+
+void setErrorFromErrno(int error) { g_last_error = std::strerror(error); }
 
 const char* fopenMode(Mode mode) {
   switch (mode) {
@@ -100,13 +109,35 @@ bool exists(std::string_view dos_name) {
   return path && fs::exists(*path, ec);
 }
 
+const std::string& lastError() { return g_last_error; }
+
 std::unique_ptr<File> File::open(std::string_view dos_name, Mode mode) {
   const auto path = hostPath(dos_name);
-  if (!path) return nullptr;
+  if (!path) {
+    g_last_error = "Invalid file name";
+    return nullptr;
+  }
+  // A named pipe would hold the open until a writer comes, and a device such
+  // as /dev/zero never ends: only what exists as a regular file (or will be
+  // created as one) is opened. The test is made again on the open stream,
+  // so that nothing put in the file's place meanwhile gets through.
   std::error_code ec;
-  if (fs::is_directory(*path, ec)) return nullptr;
+  const fs::file_status before = fs::status(*path, ec);
+  if (fs::exists(before) && !fs::is_regular_file(before)) {
+    g_last_error = fs::is_directory(before) ? "Is a directory" : "Not a regular file";
+    return nullptr;
+  }
   std::FILE* stream = std::fopen(path->c_str(), fopenMode(mode));
-  if (stream == nullptr) return nullptr;
+  if (stream == nullptr) {
+    setErrorFromErrno(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(::fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(stream);
+    g_last_error = "Not a regular file";
+    return nullptr;
+  }
   return std::unique_ptr<File>(new File(stream));
 }
 
@@ -153,6 +184,50 @@ long File::size() {
 }
 
 bool File::flush() { return std::fflush(stream_) == 0; }
+
+bool File::appendWhole(const void* data, std::size_t count) {
+  if (std::fflush(stream_) != 0) {
+    setErrorFromErrno(errno);
+    return false;
+  }
+  const int fd = ::fileno(stream_);
+  const off_t before = ::lseek(fd, 0, SEEK_END);
+  if (before < 0) {
+    setErrorFromErrno(errno);
+    return false;
+  }
+  const auto* bytes = static_cast<const char*>(data);
+  std::size_t done = 0;
+  int error = 0;
+  // One write normally takes it all; the loop only carries on after a write
+  // that a signal or a nearly full disk cut short.
+  while (done < count) {
+    const ssize_t n = ::write(fd, bytes + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    if (n == 0) {
+      error = ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error != 0) {
+    // Take the part that was written back, so that the file ends with the
+    // last whole record.
+    if (::ftruncate(fd, before) != 0) {
+      // The reason for the write's failure is the one to report.
+    }
+    ::lseek(fd, before, SEEK_SET);
+    setErrorFromErrno(error);
+  }
+  // The stream's idea of its position follows the descriptor's again.
+  std::fseek(stream_, 0, SEEK_END);
+  std::clearerr(stream_);
+  return error == 0;
+}
 
 bool File::eof() const { return std::feof(stream_) != 0; }
 

@@ -49,4 +49,15 @@ namespace plat::detail {
 // from the profile's own directory.
 std::string profilePath(const std::string& value);
 
+// The largest machine profile or key script read: both are a few lines
+// typed by hand, and a bound keeps a device such as /dev/zero from being
+// read until memory runs out.
+inline constexpr std::size_t kSmallFileMaxBytes = 1024 * 1024;
+
+// Reads the whole of a small host file, a regular file (or a symbolic link
+// to one) of at most kSmallFileMaxBytes. False with the reason in `error`
+// ("not a regular file", "larger than 1 MB", the host's reason) otherwise;
+// a named pipe is refused without being opened for reading.
+bool readSmallFile(const char* path, std::string& text, std::string& error);
+
 }  // namespace plat::detail

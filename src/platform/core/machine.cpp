@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "platform/core/internal.h"
 
@@ -75,14 +74,13 @@ void ensureLoaded(Profile& p) {
   p.base_dir.clear();
   const char* path = std::getenv("PELMAR_MACHINE");
   if (path == nullptr || *path == '\0') return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "pelmar: cannot read the machine profile %s\n", path);
+  std::string text;
+  std::string error;
+  if (!detail::readSmallFile(path, text, error)) {
+    std::fprintf(stderr, "pelmar: cannot read the machine profile %s: %s\n", path, error.c_str());
     return;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  parseInto(p, text.str());
+  parseInto(p, text);
   std::error_code ec;
   const fs::path absolute = fs::absolute(fs::path(path), ec);
   p.base_dir = ec ? fs::path(path).parent_path().string() : absolute.parent_path().string();
@@ -153,6 +151,39 @@ std::string profilePath(const std::string& value) {
   std::lock_guard lock(p.mutex);
   machine::ensureLoaded(p);
   return machine::resolve(p, value);
+}
+
+bool readSmallFile(const char* path, std::string& text, std::string& error) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(st)) {
+    error = "no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(st)) {
+    error = std::filesystem::is_directory(st) ? "a directory, not a file" : "not a regular file";
+    return false;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kSmallFileMaxBytes) {
+    error = ec ? ec.message() : "larger than 1 MB";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot be opened";
+    return false;
+  }
+  // Read at most one byte past the bound, should the file grow meanwhile.
+  text.assign(kSmallFileMaxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kSmallFileMaxBytes) {
+    error = "larger than 1 MB";
+    text.clear();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace plat::detail

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -295,16 +294,14 @@ void startHeadless() {
   setBackend(&headless());
   const char* path = std::getenv("PELMAR_KEYS");
   if (path == nullptr || *path == '\0') return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "pelmar: cannot read the key script %s\n", path);
+  std::string text;
+  std::string error;
+  if (!readSmallFile(path, text, error)) {
+    std::fprintf(stderr, "pelmar: cannot read the key script %s: %s\n", path, error.c_str());
     std::fflush(stderr);
     std::_Exit(125);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  if (!headless().addScript(text.str(), &error)) {
+  if (!headless().addScript(text, &error)) {
     std::fprintf(stderr, "pelmar: key script %s, %s\n", path, error.c_str());
     std::fflush(stderr);
     std::_Exit(125);

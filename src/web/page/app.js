@@ -180,7 +180,8 @@ function progress(page) {
   page = { ...page, done: page.done && n >= page.count };
   const what = n === 1 ? 'match' : 'matches';
   $('progress').textContent = page.done
-    ? `${n} ${what}${page.stopped ? ' (stopped)' : ''}${page.limited ? ' (the first ones only)' : ''}`
+    ? `${n} ${what}${page.stopped ? ' (stopped)' : ''}${page.limited ? ' (the first ones only)' : ''}` +
+      (page.fell_short ? ` (${page.fell_short.message})` : '')
     : `Searching… ${n} ${what} so far`;
   $('stop').hidden = page.done;
 }
