@@ -14,7 +14,9 @@
 // function returns, its result ends the process as exitProcess() would.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -47,5 +49,10 @@ std::FILE* standardError();
 // The folder of the running program's executable, ending in '/'; empty when
 // the host cannot tell.
 std::string programDirectory();
+
+// The whole of the host file at `path` (a host path, not a DOS name), for a
+// program's own files installed beside it; nothing when it cannot be read
+// or holds more than max_bytes.
+std::optional<std::string> readProgramFile(const std::string& path, std::size_t max_bytes);
 
 }  // namespace plat

@@ -191,16 +191,14 @@ Parsed ParseArguments(const std::vector<std::string>& argv) {
   // for it, and from then on is that Beta Code.
   if (o.command == Command::Words || o.command == Command::Works || o.command == Command::Matches) {
     for (std::string& a : o.args) {
-      if (!HasNonAscii(a)) continue;
-      UnconvertedCounts unconverted;
-      a = UnicodeToBeta(a, &unconverted, BetaFlavour::kPattern);
-      if (!unconverted.empty()) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unconverted.begin()->first));
-        p.error = std::string(found->name) + ": the pattern holds " + code +
+      std::string unconvertible;
+      const std::optional<std::string> beta = PatternAsBeta(a, &unconvertible);
+      if (!beta) {
+        p.error = std::string(found->name) + ": the pattern holds " + unconvertible +
                   ", which has no Beta Code";
         return p;
       }
+      a = *beta;
     }
   }
   p.error = CheckArguments(*found, o);

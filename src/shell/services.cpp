@@ -8,8 +8,9 @@
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "shell/intr.h"
+#include "shell/exithook.h"
 #include "shell/fuzzhook.h"
+#include "shell/intr.h"
 #include "shell/pelmar.h"
 
 std::uint16_t debug_pelmar = 0;
@@ -23,14 +24,28 @@ std::unique_ptr<plat::dos::File> cdebug;
 fuzzhook::ExitHook exit_hook = nullptr;
 #endif
 
-// The fuzzing build's hook sees every way out first.
-void BeforeExit([[maybe_unused]] int code) {
+exithook::Hook program_hook = nullptr;
+
+// The program's hook and the fuzzing build's see every way out first.
+void BeforeExit([[maybe_unused]] int code, const std::string& line) {
+  if (program_hook != nullptr) program_hook(code, line);
 #if defined(PELMAR_FUZZ)
   fuzzhook::CallExitHook(code);
 #endif
 }
 
+std::string Formatted(const char* format, auto... args) {
+  const int length = std::snprintf(nullptr, 0, format, args...);
+  if (length <= 0) return "";
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, args...);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
 }  // namespace
+
+void exithook::SetHook(Hook hook) { program_hook = hook; }
 
 #if defined(PELMAR_FUZZ)
 void fuzzhook::SetExitHook(ExitHook hook) { exit_hook = hook; }
@@ -63,26 +78,28 @@ void Debug(const char* format, ...) {
 }
 
 void ExitProgram(int code) {
-  BeforeExit(code);
+  BeforeExit(code, "");
   plat::gfx::close();
   ClockShutdown();
   plat::exitProcess(code);
 }
 
 void FatalError(int number, const char* module, int line) {
-  BeforeExit(number);
+  const std::string text =
+      Formatted("Fatal error number %d in %s at line %d", number, module, line);
+  BeforeExit(number, text);
   plat::gfx::close();
   ClockShutdown();
-  std::fprintf(plat::standardError(), "Fatal error number %d in %s at line %d\n", number, module,
-               line);
+  std::fprintf(plat::standardError(), "%s\n", text.c_str());
   plat::exitProcess(number);
 }
 
 void ReadError(long bytes, const char* module, int line) {
-  BeforeExit(1);
+  const std::string text =
+      Formatted("Could not read %ld bytes in %s at line %d", bytes, module, line);
+  BeforeExit(1, text);
   plat::gfx::close();
   ClockShutdown();
-  std::fprintf(plat::standardError(), "Could not read %ld bytes in %s at line %d\n", bytes, module,
-               line);
+  std::fprintf(plat::standardError(), "%s\n", text.c_str());
   plat::exitProcess(1);
 }

@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include <array>
+#include <cstdio>
 #include <cctype>
 #include <optional>
 #include <vector>
@@ -613,4 +614,17 @@ bool HasNonAscii(std::string_view text) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   }
   return false;
+}
+
+std::optional<std::string> PatternAsBeta(std::string_view typed, std::string* unconvertible) {
+  if (!HasNonAscii(typed)) return std::string(typed);
+  UnconvertedCounts unconverted;
+  std::string beta = UnicodeToBeta(typed, &unconverted, BetaFlavour::kPattern);
+  if (unconverted.empty()) return beta;
+  if (unconvertible != nullptr) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unconverted.begin()->first));
+    *unconvertible = code;
+  }
+  return std::nullopt;
 }

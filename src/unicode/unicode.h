@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,3 +50,9 @@ std::string UnicodeToBeta(std::string_view utf8, UnconvertedCounts* unconverted 
 
 // Whether the text holds a byte beyond ASCII.
 bool HasNonAscii(std::string_view text);
+
+// A search pattern as typed, in Beta Code or in Unicode Greek, as the Beta
+// Code the engine searches for (Beta Code passes unchanged). Nothing when a
+// character has no Beta Code; the first such code point is then in
+// `unconvertible`, written U+XXXX.
+std::optional<std::string> PatternAsBeta(std::string_view typed, std::string* unconvertible);

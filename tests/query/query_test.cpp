@@ -327,6 +327,11 @@ TEST_F(QueryTool, AWalkThatCannotReachEveryMatchCountedIsNoSuccess) {
   EXPECT_EQ(r.status, 71);
   EXPECT_EQ(r.err,
             "Total = 2\npelmar-query: the walk reached 1 of the 2 matches the word counts give\n");
+  // The counts of KAI & DE are every KAI and DE of the works that hold
+  // both; the walk reaches the pairs near one another, and that is all.
+  const QueryRun pairs = Query({"--context", "3", "matches", "KAI & DE"});
+  EXPECT_EQ(pairs.status, 0);
+  EXPECT_EQ(pairs.err, "Total = 446\n");
 }
 
 TEST_F(QueryTool, AnEmptyIdTableIsACorpusFault) {

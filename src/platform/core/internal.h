@@ -70,5 +70,7 @@ inline constexpr std::size_t kSmallFileMaxBytes = 1024 * 1024;
 // ("not a regular file", "larger than 1 MB", the host's reason) otherwise;
 // a named pipe is refused without being opened for reading.
 bool readSmallFile(const char* path, std::string& text, std::string& error);
+// The same with another bound.
+bool readHostFile(const char* path, std::size_t max_bytes, std::string& text, std::string& error);
 
 }  // namespace plat::detail

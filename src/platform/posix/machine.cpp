@@ -154,6 +154,10 @@ std::string profilePath(const std::string& value) {
 }
 
 bool readSmallFile(const char* path, std::string& text, std::string& error) {
+  return readHostFile(path, kSmallFileMaxBytes, text, error);
+}
+
+bool readHostFile(const char* path, std::size_t max_bytes, std::string& text, std::string& error) {
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::status(path, ec);
   if (!std::filesystem::exists(st)) {
@@ -165,8 +169,11 @@ bool readSmallFile(const char* path, std::string& text, std::string& error) {
     return false;
   }
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kSmallFileMaxBytes) {
-    error = ec ? ec.message() : "larger than 1 MB";
+  const std::string too_large = max_bytes == kSmallFileMaxBytes
+                                    ? "larger than 1 MB"
+                                    : "larger than " + std::to_string(max_bytes) + " bytes";
+  if (ec || size > max_bytes) {
+    error = ec ? ec.message() : too_large;
     return false;
   }
   std::ifstream in(path, std::ios::binary);
@@ -175,11 +182,11 @@ bool readSmallFile(const char* path, std::string& text, std::string& error) {
     return false;
   }
   // Read at most one byte past the bound, should the file grow meanwhile.
-  text.assign(kSmallFileMaxBytes + 1, '\0');
+  text.assign(max_bytes + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kSmallFileMaxBytes) {
-    error = "larger than 1 MB";
+  if (text.size() > max_bytes) {
+    error = too_large;
     text.clear();
     return false;
   }

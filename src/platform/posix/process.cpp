@@ -59,4 +59,11 @@ std::string programDirectory() {
   return exe.parent_path().string() + "/";
 }
 
+std::optional<std::string> readProgramFile(const std::string& path, std::size_t max_bytes) {
+  std::string text;
+  std::string error;
+  if (!detail::readHostFile(path.c_str(), max_bytes, text, error)) return std::nullopt;
+  return text;
+}
+
 }  // namespace plat
