@@ -25,11 +25,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/fuzzhook.h"
 #include "corpus/file.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "shell/fuzzhook.h"
 
 namespace fuzz {
 

@@ -15,9 +15,9 @@
 
 #include "corpus/inxfile.h"
 #include "fuzz_common.h"
-#include "search/ptree.h"
-#include "search/regex.h"
-#include "search/strsrch.h"
+#include "pattern/ptree.h"
+#include "pattern/regex.h"
+#include "pattern/strsrch.h"
 
 namespace {
 

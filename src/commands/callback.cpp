@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "commands/mainscreen.h"
 #include "commands/makelist.h"
 #include "commands/search.h"
 #include "corpus/atab.h"
 #include "corpus/awlst.h"
 #include "corpus/wlist.h"
-#include "search/strsrch.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
+#include "pattern/strsrch.h"
 #include "ui/button.h"
 #include "ui/entry.h"
 #include "ui/list.h"
@@ -66,10 +66,8 @@ void GetWordList(std::int16_t selection_num, const char* /*selection*/) {
 }
 
 std::uint16_t WorkListsHeld() {
-  return work_list[0] != nullptr && work_index >= 0 && work_index < num_f_works &&
-                 AWSize() > 0
-             ? 1
-             : 0;
+  return work_list[0] != nullptr && work_index >= 0 && work_index < num_f_works && AWSize() > 0 ? 1
+                                                                                                : 0;
 }
 
 const char* CurrentAuthorName() {
@@ -82,7 +80,8 @@ const char* CurrentAuthorName() {
   }
   static std::array<char, kAuthorNameChars + 1> looked_up{};
   looked_up.fill('\0');
-  if (AWSize() > 0) ATABNumbertoName(AWAuthor(static_cast<std::uint16_t>(CurrentAWIndex())), looked_up.data());
+  if (AWSize() > 0)
+    ATABNumbertoName(AWAuthor(static_cast<std::uint16_t>(CurrentAWIndex())), looked_up.data());
   return looked_up.data();
 }
 

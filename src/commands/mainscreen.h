@@ -30,3 +30,6 @@ void BringUpMainScreen();
 // Creates the main screen's objects in their order. The last one created,
 // the text window, is then current and focused.
 void CreateMainScreen();
+
+// The Quit button's action: asks, and on yes ends the program with code 0.
+int ExitProc();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "citation/citlow.h"
 #include "commands/callback.h"
@@ -12,8 +14,6 @@
 #include "corpus/atab.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
 #include "ui/entry.h"
 
 namespace {

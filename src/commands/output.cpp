@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "base/intr.h"
 #include "canon/canon.h"
 #include "commands/callback.h"
 #include "commands/mainscreen.h"
@@ -17,7 +18,6 @@
 #include "output/savetext.h"
 #include "platform/printer.h"
 #include "search/work.h"
-#include "shell/intr.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
 #include "ui/win.h"

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/intr.h"
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "commands/callback.h"
 #include "commands/mainscreen.h"
 #include "commands/makelist.h"
@@ -15,10 +18,7 @@
 #include "corpus/init.h"
 #include "corpus/snlist.h"
 #include "corpus/wlist.h"
-#include "search/ptree.h"
-#include "shell/intr.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
+#include "pattern/ptree.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
 #include "ui/txtwin.h"

@@ -11,7 +11,7 @@
 #include "commands/search.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
-#include "search/ptree.h"
+#include "pattern/ptree.h"
 #include "search/work.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
@@ -33,10 +33,9 @@ void ShowText() { displayText(txtwin); }
 // The Author and Work entries follow the walk over the list.
 void ShowSelection() {
   EntrySetValue(author_entry, CurrentAuthorName());
-  EntrySetValue(work_entry,
-                work_index >= 0 && work_index < num_f_works
-                    ? filter_wlist[static_cast<std::size_t>(work_index)]
-                    : "");
+  EntrySetValue(work_entry, work_index >= 0 && work_index < num_f_works
+                                ? filter_wlist[static_cast<std::size_t>(work_index)]
+                                : "");
 }
 
 // The cursor stands on the list's last entry (or the list is empty).
@@ -53,9 +52,9 @@ std::uint16_t OpenCurrentWork() {
   }
   const auto i = static_cast<std::size_t>(work_index);
   const auto current = static_cast<std::uint16_t>(CurrentAWIndex());
-  work_is_open = static_cast<std::uint16_t>(
-      NewWork(TextFile(), filter_wlist[i], AWAuthor(current), AWWork(current), filter_blist[i],
-              filter_elist[i], text_search));
+  work_is_open = static_cast<std::uint16_t>(NewWork(TextFile(), filter_wlist[i], AWAuthor(current),
+                                                    AWWork(current), filter_blist[i],
+                                                    filter_elist[i], text_search));
   return work_is_open;
 }
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/intr.h"
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "corpus/atab.h"
 #include "corpus/file.h"
-#include "shell/intr.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
 #include "ui/notice.h"
 
 CFG* pelmar_cfg = nullptr;

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/intr.h"
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "corpus/bit.h"
 #include "corpus/file.h"
 #include "corpus/init.h"
 #include "corpus/inxfile.h"
-#include "search/strsrch.h"
-#include "shell/intr.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
+#include "pattern/strsrch.h"
 #include "ui/notice.h"
 
 std::array<WORD*, kMaxMatchWords> match_words{};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "canon/canon.h"
 #include "citation/citation.h"
 #include "commands/callback.h"
@@ -31,7 +32,6 @@
 #include "query/unicode.h"
 #include "search/text.h"
 #include "search/work.h"
-#include "shell/tlgmem.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
 #include "ui/win.h"
@@ -253,9 +253,12 @@ int Works(const Options& o, Output& out) {
   int run = -1;
   for (std::uint16_t i = 0; found && i < AWSize(); ++i) {
     const int author = AWAuthor(i);
-    if (i == 0 || author != AWAuthor(static_cast<std::uint16_t>(i - 1))) ChooseAuthor(++run, author);
+    if (i == 0 || author != AWAuthor(static_cast<std::uint16_t>(i - 1)))
+      ChooseAuthor(++run, author);
     const int k = FilteredWork(AWWork(i));
-    rows.push_back({Number("author", author), Number("work", AWWork(i)), Number("count", AWCount(i)),
+    rows.push_back({Number("author", author),
+                    Number("work", AWWork(i)),
+                    Number("count", AWCount(i)),
                     {"author_name", AuthorName(author)},
                     {"title", k >= 0 ? filter_wlist[static_cast<std::size_t>(k)] : ""}});
   }
@@ -310,7 +313,8 @@ int Titles(const Options& o, Output& out) {
   out.BeginList();
   std::size_t i = 0;
   for (; i < work_list.size() && work_list[i] != nullptr; ++i) {
-    out.Add({Number("work", work_nums[i]), Number("block", block_list[i]), {"title", work_list[i]}});
+    out.Add(
+        {Number("work", work_nums[i]), Number("block", block_list[i]), {"title", work_list[i]}});
   }
   out.EndList();
   // An author of the list whose ID table holds no work has nothing to show.
@@ -387,8 +391,11 @@ int Matches(const Options& o, Output& out) {
   while (found == 1) {
     const int a = AWAuthor(static_cast<std::uint16_t>(CurrentAWIndex()));
     const int w = AWWork(static_cast<std::uint16_t>(CurrentAWIndex()));
-    out.Add({Number("author", a), Number("work", w), {"citation", CitEntryText()},
-             {"full_citation", FullCitation()}, {"text", Greek(o, CurrentLineText())}});
+    out.Add({Number("author", a),
+             Number("work", w),
+             {"citation", CitEntryText()},
+             {"full_citation", FullCitation()},
+             {"text", Greek(o, CurrentLineText())}});
     ++rows;
     found = o.author ? (NextMatch() != 0 ? 1 : NextWorkWithMatch(o)) : GoToNextMatchCitation();
   }
@@ -418,7 +425,8 @@ int Goto(const Options& o, Output& out) {
   if (k < 0) return NotFound("no work " + o.args[1] + " of author " + o.args[0]);
   SetWork(static_cast<std::int16_t>(k), filter_wlist[static_cast<std::size_t>(k)]);
   text_search = 0;
-  if (OpenCurrentWork() == 0) return NotFound("work " + o.args[1] + " of author " + o.args[0] + " has no text");
+  if (OpenCurrentWork() == 0)
+    return NotFound("work " + o.args[1] + " of author " + o.args[0] + " has no text");
   EntrySetValue(cit_entry, o.args[2].c_str());
   if (WorkGotoCit(o.args[2].c_str()) == 0) {
     return NotFound("citation " + o.args[2] + " not found");

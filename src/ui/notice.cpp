@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/tlgmem.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "shell/tlgmem.h"
 #include "ui/win.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/services.h"
 #include "commands/main_screen_fixture.h"
 #include "shell/pelmar.h"
 #include "ui/button.h"
@@ -97,7 +98,8 @@ TEST_F(MainScreen, EachMenuDropsWithItsItems) {
     key(m.key);
     const List& l = *HandleRecord<List>(ButtonListHandle(HandleRecord<Button>(*m.button)));
     ASSERT_EQ(l.ListSize, static_cast<int>(m.items.size())) << m.key;
-    for (std::size_t i = 0; i < m.items.size(); ++i) EXPECT_STREQ(l.list[i], m.items[i].c_str()) << m.key;
+    for (std::size_t i = 0; i < m.items.size(); ++i)
+      EXPECT_STREQ(l.list[i], m.items[i].c_str()) << m.key;
     EXPECT_EQ(l.Type, 1) << m.key;
     EXPECT_NE(l.screenMap, nullptr) << m.key;
     EXPECT_EQ(focus(), ButtonListHandle(HandleRecord<Button>(*m.button)));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/services.h"
 #include "canon/canon.h"
 #include "citation/citation.h"
 #include "commands/info.h"

@@ -2,19 +2,20 @@
 // screen: the word list and the choice of a word, an author and a work;
 // works that hold a pattern or a combination; authors by name; every text
 // searched; the author and work name lists they build.
+#include "commands/search.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "commands/makelist.h"
-#include "commands/search.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/awlst.h"
 #include "corpus/snlist.h"
 #include "corpus/wcnts.h"
 #include "corpus/wlist.h"
-#include "shell/tlgmem.h"
 #include "search/work.h"
 
 namespace {
@@ -27,10 +28,10 @@ using Names = std::vector<std::string>;
 const Names kZeusWalk = {"1.128", "1.175", "1.279", "1.354", "1.423", "1.495",
                          "1.511", "1.517", "1.533", "1.560", "1.609", "1.63",
                          "56",    "8",     "47",    "53",    "104"};
-const Names kZeusWorks = {"Ilias", "Ilias", "Ilias", "Ilias", "Ilias", "Ilias",
-                          "Ilias", "Ilias", "Ilias", "Ilias", "Ilias", "Odyssea",
-                          "Theogonia", "Opera et Dies", "Opera et Dies", "Opera et Dies",
-                          "Opera et Dies"};
+const Names kZeusWorks = {
+    "Ilias",     "Ilias",         "Ilias",         "Ilias",         "Ilias",        "Ilias",
+    "Ilias",     "Ilias",         "Ilias",         "Ilias",         "Ilias",        "Odyssea",
+    "Theogonia", "Opera et Dies", "Opera et Dies", "Opera et Dies", "Opera et Dies"};
 
 TEST_F(Workstation, AWordItsAuthorAndWorkThenEveryMatchToTheEnd) {
   type("zeus");

@@ -1,5 +1,5 @@
 // Pattern expressions: the parser's trees, its refusals and its limits.
-#include "search/ptree.h"
+#include "pattern/ptree.h"
 
 #include <gtest/gtest.h>
 

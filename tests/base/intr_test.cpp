@@ -1,5 +1,5 @@
 // The busy clock and Escape polling.
-#include "shell/intr.h"
+#include "base/intr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The configuration record on disk and its reader.
-#include "shell/config.h"
+#include "base/config.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/config_fixture.h"
+#include "base/config_fixture.h"
 
 namespace {
 

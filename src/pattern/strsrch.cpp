@@ -1,5 +1,5 @@
 // STRSRCH: the engine choice, the ignore sets and the skip-table search.
-#include "search/strsrch.h"
+#include "pattern/strsrch.h"
 
 #include <array>
 #include <cstddef>
@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "search/regex.h"
-#include "shell/pelmar.h"
+#include "base/services.h"
+#include "pattern/regex.h"
 
 const std::uint8_t* beg_of_patt = nullptr;
 const std::uint8_t* end_of_patt = nullptr;
@@ -77,32 +77,58 @@ const std::uint8_t* ShortSearch(const std::uint8_t* pattern, std::size_t len,
 // thousandths; letters of no count and other characters are taken as rare.
 int CharCommonness(std::uint8_t c) {
   switch (c) {
-    case 'A': return 110;
-    case 'O': return 95;
-    case 'E': return 85;
-    case 'N': return 80;
-    case 'I': return 75;
-    case 'T': return 75;
-    case 'S': return 70;
-    case 'K': return 40;
-    case 'H': return 40;
-    case 'U': return 40;
-    case 'R': return 40;
-    case ' ': return 150;
-    case 'P': return 30;
-    case 'L': return 25;
-    case 'M': return 25;
-    case 'D': return 22;
-    case 'W': return 20;
-    case 'G': return 15;
-    case 'Q': return 10;
-    case 'F': return 8;
-    case 'X': return 8;
-    case 'C': return 5;
-    case 'B': return 5;
-    case 'Z': return 3;
-    case 'Y': return 2;
-    default: return 1;
+    case 'A':
+      return 110;
+    case 'O':
+      return 95;
+    case 'E':
+      return 85;
+    case 'N':
+      return 80;
+    case 'I':
+      return 75;
+    case 'T':
+      return 75;
+    case 'S':
+      return 70;
+    case 'K':
+      return 40;
+    case 'H':
+      return 40;
+    case 'U':
+      return 40;
+    case 'R':
+      return 40;
+    case ' ':
+      return 150;
+    case 'P':
+      return 30;
+    case 'L':
+      return 25;
+    case 'M':
+      return 25;
+    case 'D':
+      return 22;
+    case 'W':
+      return 20;
+    case 'G':
+      return 15;
+    case 'Q':
+      return 10;
+    case 'F':
+      return 8;
+    case 'X':
+      return 8;
+    case 'C':
+      return 5;
+    case 'B':
+      return 5;
+    case 'Z':
+      return 3;
+    case 'Y':
+      return 2;
+    default:
+      return 1;
   }
 }
 

@@ -3,7 +3,7 @@
 // The record is stored as its 434 raw bytes on every platform: the
 // installer writes EncodeConfig's bytes and the readers decode the same
 // bytes, so no line-end translation can shorten or alter a record.
-#include "shell/config.h"
+#include "base/config.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 // PTREE: pattern expressions.
-#include "search/ptree.h"
+#include "pattern/ptree.h"
 
 #include <array>
 #include <cstring>
 
-#include "corpus/inxfile.h"
-#include "shell/tlgmem.h"
+#include "base/tlgmem.h"
+#include "pattern/letters.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The ways out of the program.
+#include "base/services.h"
+
 #include <gtest/gtest.h>
 
+#include "base/intr.h"
 #include "platform/headless.h"
-#include "shell/intr.h"
-#include "shell/pelmar.h"
 #include "ui/win.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The regular-expression engine: its compiler's failures, the pattern
 // language and the stop on a corrupt program.
-#include "search/regex.h"
+#include "pattern/regex.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "matcher_test_util.h"
-#include "search/strsrch.h"
+#include "pattern/strsrch.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ TEST_F(ReFailDeathTest, ACorruptProgramStopsTheExecutor) {
 // executor used to try every way of sharing the text among the closures for
 // each text the group took, for minutes): each search ends.
 TEST(ReExecTest, ClosuresBetweenAGroupAndItsReferenceOverALongText) {
-  std::ifstream in(std::string(PELMAR_SOURCE_DIR) + "/tests/search/data/backref_closures.bin",
+  std::ifstream in(std::string(PELMAR_SOURCE_DIR) + "/tests/pattern/data/backref_closures.bin",
                    std::ios::binary);
   const std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(input.size(), 100u);

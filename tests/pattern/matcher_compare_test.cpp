@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "matcher_test_util.h"
-#include "search/regex.h"
-#include "search/strsrch.h"
+#include "pattern/regex.h"
+#include "pattern/strsrch.h"
 
 namespace {
 
@@ -156,8 +156,8 @@ TEST(MatcherCompareTest, ShortPatternsFindWhatAPlainScanFinds) {
         ReferenceScan(pattern, text, static_cast<int>(text.size()), CurrentIgnoreSet());
     const Span actual =
         Found(exact, MatchPattern(Bytes(pattern), exact.data(), static_cast<int>(text.size())));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text)
-                                << " type " << searchtype;
+    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " type "
+                                << searchtype;
     if (expected.begin >= 0) ++found;
   }
   searchtype = 0;
@@ -224,8 +224,8 @@ TEST(MatcherCompareTest, RememberedFailuresChangeNoMatch) {
     if (round % 3 == 1) {
       pattern = "\\(" + RandomString(rng, pattern_alphabet, 1, 4) + "\\)" + pattern + "\\1";
     } else if (round % 3 == 2) {
-      pattern = "\\(" + RandomString(rng, pattern_alphabet, 1, 4) + "\\)\\1" + pattern +
-                "\\(" + RandomString(rng, pattern_alphabet, 1, 3) + "\\)\\2\\1";
+      pattern = "\\(" + RandomString(rng, pattern_alphabet, 1, 4) + "\\)\\1" + pattern + "\\(" +
+                RandomString(rng, pattern_alphabet, 1, 3) + "\\)\\2\\1";
     }
     const std::string text = RandomString(rng, text_alphabet, 0, 120);
     const ExactText exact(text);
@@ -325,8 +325,8 @@ TEST(MatcherCompareTest, LookingAtTheRequiredCharactersNeighboursChangesNoMatch)
     const Span actual = Found(exact, re_exec(start));
     ASSERT_EQ(re_comp(("[Q]#" + pattern).c_str(), set), nullptr) << pattern;
     const Span expected = Found(exact, re_exec(start));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " from " << from << " set "
-                                << set << " text " << Show(text);
+    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " from " << from << " set " << set
+                                << " text " << Show(text);
     ++compiled;
     if (expected.begin >= 0) ++found;
   }

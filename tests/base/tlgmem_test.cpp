@@ -1,4 +1,4 @@
-#include "shell/tlgmem.h"
+#include "base/tlgmem.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "base/services.h"
 #include "platform/headless.h"
-#include "shell/pelmar.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // ClockTick runs on the timer tick with the machine lock held; the main
 // program changes the clock's state only under an InterruptGuard, so the
 // two never interleave.
-#include "shell/intr.h"
+#include "base/intr.h"
 
 #include <array>
 #include <cstdint>

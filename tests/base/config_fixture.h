@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/config.h"
 #include "platform/machine.h"
-#include "shell/config.h"
 
 namespace config_fixture {
 

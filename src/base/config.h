@@ -7,10 +7,10 @@
 #include <cstdint>
 
 struct CFG {
-  std::int16_t default_drive;       // drive of bin_dir, 0 = A:
-  std::int16_t cdrom_drive;         // drive of the corpus, 0 = A:
-  std::int16_t memory_size;         // conventional memory in KB
-  std::int16_t printer_port_id;     // 0 = first port, -1 = no printer
+  std::int16_t default_drive;    // drive of bin_dir, 0 = A:
+  std::int16_t cdrom_drive;      // drive of the corpus, 0 = A:
+  std::int16_t memory_size;      // conventional memory in KB
+  std::int16_t printer_port_id;  // 0 = first port, -1 = no printer
   std::array<char, 20> def_printer_type;
   std::array<char, 80> bin_dir;
   std::array<char, 80> doc_dir;

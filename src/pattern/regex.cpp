@@ -1,5 +1,5 @@
 // REGEX: compiler and executor of the wildcard pattern language.
-#include "search/regex.h"
+#include "pattern/regex.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "search/strsrch.h"
+#include "pattern/strsrch.h"
 
 namespace {
 
@@ -295,7 +295,7 @@ class FailureMemo {
   std::array<std::size_t, kSlots> turn_{};
   std::array<std::size_t, kSlots> next_{};
   std::map<std::string, std::size_t> signatures_;  // the groups' texts seen, numbered from 1
-  std::size_t current_ = 0;                         // 0 while no group is set
+  std::size_t current_ = 0;                        // 0 while no group is set
   std::size_t closures_ = 0;
   bool active_ = false;
   bool has_ref_ = false;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search/strsrch.h"
+#include "pattern/strsrch.h"
 
 namespace matcher_test {
 

@@ -1,6 +1,6 @@
 // The engine choice, the ignore sets and the skip-table search, as the word
 // list and text searches see them through MatchPattern.
-#include "search/strsrch.h"
+#include "pattern/strsrch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/services.h"
 #include "matcher_test_util.h"
-#include "shell/pelmar.h"
 
 namespace {
 

@@ -1,16 +1,17 @@
 // The services of the main module that every other module uses: the debug
 // log and the ways out of the program.
+#include "base/services.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "base/fuzzhook.h"
+#include "base/intr.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "shell/intr.h"
-#include "shell/fuzzhook.h"
-#include "shell/pelmar.h"
 
 std::uint16_t debug_pelmar = 0;
 

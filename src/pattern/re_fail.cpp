@@ -1,9 +1,9 @@
 // RE_FAIL: the executor's stop on a corrupt compiled program.
 #include <cstdio>
 
+#include "base/services.h"
+#include "pattern/regex.h"
 #include "platform/host.h"
-#include "search/regex.h"
-#include "shell/pelmar.h"
 
 void re_fail(const char* s, int c) {
   std::FILE* err = plat::standardError();

@@ -1,7 +1,7 @@
 // The memory wrapper. Each block carries its size in a header in front of
 // it, so that a block that grows keeps the promise of zero fill for the
 // part it gains.
-#include "shell/tlgmem.h"
+#include "base/tlgmem.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include <vector>
 #endif
 
+#include "base/fuzzhook.h"
+#include "base/intr.h"
+#include "base/services.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "shell/fuzzhook.h"
-#include "shell/intr.h"
-#include "shell/pelmar.h"
 
 namespace {
 
