@@ -57,6 +57,7 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "search/work.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ fs::path SetUpMachine(const fs::path& corpus) {
       prog.string());
   plat::headless::reset();
   plat::gfx::open();
+  // The notices are drawn and the question asked as in the program.
+  setEngineNotices(&kScreenNotices);
   return prog;
 }
 

@@ -185,6 +185,8 @@ void CreateMainScreen() {
 
 void BringUpMainScreen() {
   initWin();
+  // The engine's progress and questions appear as notices on this screen.
+  setEngineNotices(&kScreenNotices);
   BindFunctionKeys();
   CreateMainScreen();
   EntrySetValue(context_entry, "1");

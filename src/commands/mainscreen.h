@@ -23,7 +23,8 @@ extern Handle version_label;
 
 // Binds F1 to F9 to their commands; F10 stays unbound.
 void BindFunctionKeys();
-// Start-up's screen: the screen core, the function keys, the objects, the
+// Start-up's screen: the screen core, the engine's notices installed on it
+// (base/engine_notice.h), the function keys, the objects, the
 // Context entry at "1" and applied, the Save Filename entry at
 // "plmrsave.btx" and made the save file, and the Pattern entry focused.
 void BringUpMainScreen();

@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "pattern/strsrch.h"
+#include "pattern/match.h"
 
 namespace {
 

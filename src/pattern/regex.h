@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pattern/match.h"
+
 // Opcodes of the compiled program; each is followed by its operands.
 enum : std::uint8_t {
   END = 0,       // end of the program, or of a closure's body

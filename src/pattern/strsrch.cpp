@@ -11,8 +11,6 @@
 #include "base/services.h"
 #include "pattern/regex.h"
 
-const std::uint8_t* beg_of_patt = nullptr;
-const std::uint8_t* end_of_patt = nullptr;
 int searchtype = 0;
 const char diacrit[] = "()|+/\\=";
 const char* const igset[2] = {&diacrit[0], "\\/="};
@@ -72,65 +70,6 @@ const std::uint8_t* ShortSearch(const std::uint8_t* pattern, std::size_t len,
 }
 
 }  // namespace
-
-// How common a character is in Greek Beta Code text, roughly its share in
-// thousandths; letters of no count and other characters are taken as rare.
-int CharCommonness(std::uint8_t c) {
-  switch (c) {
-    case 'A':
-      return 110;
-    case 'O':
-      return 95;
-    case 'E':
-      return 85;
-    case 'N':
-      return 80;
-    case 'I':
-      return 75;
-    case 'T':
-      return 75;
-    case 'S':
-      return 70;
-    case 'K':
-      return 40;
-    case 'H':
-      return 40;
-    case 'U':
-      return 40;
-    case 'R':
-      return 40;
-    case ' ':
-      return 150;
-    case 'P':
-      return 30;
-    case 'L':
-      return 25;
-    case 'M':
-      return 25;
-    case 'D':
-      return 22;
-    case 'W':
-      return 20;
-    case 'G':
-      return 15;
-    case 'Q':
-      return 10;
-    case 'F':
-      return 8;
-    case 'X':
-      return 8;
-    case 'C':
-      return 5;
-    case 'B':
-      return 5;
-    case 'Z':
-      return 3;
-    case 'Y':
-      return 2;
-    default:
-      return 1;
-  }
-}
 
 int ChangeIgnoreSet() {
   searchtype = searchtype == 0 ? 1 : 0;

@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-// Start and end (just after, ignore-set characters that follow included)
-// of the last successful match of any engine.
-extern const std::uint8_t* beg_of_patt;
-extern const std::uint8_t* end_of_patt;
+#include "pattern/match.h"
 
 // 0: every diacritical mark is ignored; 1: only the accents.
 extern int searchtype;
@@ -38,8 +35,3 @@ inline constexpr int kStrSrchPatternMax = 200;
 // does not fit in kStrSrchPatternMax.
 const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* text, int text_len,
                             const char* ig_set);
-
-// How common the character c is in Greek Beta Code text, roughly its share
-// in thousandths (rare and unknown characters count 1). The searches look
-// for an occurrence from its rarest character.
-int CharCommonness(std::uint8_t c);

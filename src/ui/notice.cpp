@@ -108,3 +108,5 @@ void setNoticeObserver(NoticeObserver new_observer) { observer = new_observer; }
 void WaitForKey() {
   if (plat::kbd::getch() == 0) plat::kbd::getch();
 }
+
+const EngineNotices kScreenNotices{makeNotice, addToNotice, noticeDown, WaitForKey};
