@@ -38,6 +38,17 @@ std::array<std::int16_t, kMaxWorkTitles> filter_wnums{};
 std::int16_t num_f_works = 0;
 std::int16_t work_index = 0;
 
+namespace {
+
+constexpr const char* kModule = "callback";
+
+// Source line reported for a Find menu item that does not exist (the
+// menu has five; no input reaches it). Users and tests read the number,
+// so it stays as it was when the line was first reported.
+constexpr int kLineUnknownFindItem = 64;
+
+}  // namespace
+
 const char* const smlist[2] = {"Ignore Diacriticals", "Include Diacriticals"};
 
 void GetWordList(std::int16_t selection_num, const char* /*selection*/) {
@@ -61,7 +72,7 @@ void GetWordList(std::int16_t selection_num, const char* /*selection*/) {
       break;
     }
     default:
-      FatalError(99, "callback", __LINE__);
+      FatalError(99, kModule, kLineUnknownFindItem);
   }
 }
 

@@ -200,7 +200,7 @@ using MainScreenDeathTest = MainScreen;
 
 TEST_F(MainScreenDeathTest, AFindItemOutsideTheMenuIsFatal) {
   EXPECT_EXIT(GetWordList(5, "no such item"), testing::ExitedWithCode(99),
-              "^Fatal error number 99 in callback at line [0-9]+\n$");
+              "^Fatal error number 99 in callback at line 64\n$");
   EXPECT_EXIT(GetWordList(-1, ""), testing::ExitedWithCode(99), "Fatal error number 99");
 }
 
