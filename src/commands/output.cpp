@@ -7,10 +7,9 @@
 
 #include "base/intr.h"
 #include "canon/canon.h"
-#include "commands/callback.h"
 #include "commands/mainscreen.h"
-#include "commands/search.h"
-#include "commands/textcmd.h"
+#include "commands/selection.h"
+#include "commands/walk.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"

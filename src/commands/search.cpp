@@ -8,10 +8,10 @@
 #include "base/intr.h"
 #include "base/services.h"
 #include "base/tlgmem.h"
-#include "commands/callback.h"
 #include "commands/mainscreen.h"
 #include "commands/makelist.h"
-#include "commands/textcmd.h"
+#include "commands/selection.h"
+#include "commands/walk.h"
 #include "corpus/atab.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
@@ -206,19 +206,6 @@ void FindAllMatchesInText() {
   }
 }
 
-void authorsForWord() {
-  if (author_list[0] != nullptr) {
-    freeNameList(author_list);
-    EntrySetList(author_entry, nullptr, 0);
-    EntrySetValue(author_entry, "");
-    author_list[0] = nullptr;
-  }
-  const std::uint16_t names = createAuthorNameList(author_list);
-  auth_index = 0;
-  EntrySetValue(author_entry, author_list[0] != nullptr ? author_list[0] : "");
-  EntrySetList(author_entry, author_list.data(), static_cast<std::int16_t>(names));
-}
-
 void SetAuthor(std::int16_t selection_num, const char* selection) {
   work_is_set = 0;
   work_is_open = 0;
@@ -231,17 +218,6 @@ void SetAuthor(std::int16_t selection_num, const char* selection) {
   noticeDown();
   WorksForAuthor();
   EntryMakeList(work_entry);
-}
-
-void WorksForAuthor() {
-  makeNotice("Making Work List", 2, 0);
-  GenerateWorkLists();
-  // An author whose ID table holds none of its listed works has no work to
-  // choose: the Work entry stays empty and nothing is set.
-  work_is_set = num_f_works > 0 ? 1 : 0;
-  EntrySetValue(work_entry, num_f_works > 0 ? filter_wlist[0] : "");
-  EntrySetList(work_entry, filter_wlist.data(), num_f_works);
-  noticeDown();
 }
 
 void SetWork(std::int16_t selection_num, const char* selection) {

@@ -7,10 +7,8 @@
 
 #include "base/intr.h"
 #include "base/services.h"
-#include "commands/callback.h"
 #include "commands/mainscreen.h"
 #include "commands/output.h"
-#include "commands/textcmd.h"
 #include "output/savetext.h"
 #include "platform/host.h"
 #include "ui/entry.h"

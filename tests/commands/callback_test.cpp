@@ -20,6 +20,7 @@
 #include "commands/main_screen_fixture.h"
 #include "commands/mainscreen.h"
 #include "commands/search.h"
+#include "commands/selection.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "corpus/wlist.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/callback.h"
 #include "commands/mainscreen.h"
+#include "commands/selection.h"
 #include "pattern/strsrch.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"

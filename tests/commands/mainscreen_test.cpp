@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/services.h"
+#include "commands/callback.h"
 #include "commands/main_screen_fixture.h"
 #include "shell/pelmar.h"
 #include "ui/button.h"

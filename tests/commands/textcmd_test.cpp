@@ -13,6 +13,7 @@
 #include "base/tlgmem.h"
 #include "commands/makelist.h"
 #include "commands/search.h"
+#include "commands/selection.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
