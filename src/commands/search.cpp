@@ -31,8 +31,6 @@ constexpr int kMaxFoundAuthors = 403;
 // The pattern of the last word chosen, kept between calls.
 std::array<char, kPatternChars + 1> match_pattern{};
 
-using Pattern = std::array<char, kPatternChars + 1>;
-
 Pattern ReadPattern() {
   Pattern pattern{};
   ReadEntry(word_entry, pattern, kPatternChars);
@@ -115,12 +113,8 @@ void SetWord(std::int16_t selection_num, const char* selection) {
 void FindWorksWithPattern() {
   if (!CorpusReady()) return;
   FreeAll();
-  const Pattern pattern = ReadPattern();
-  Debug("GetWordList: match_pattern %s", pattern.data());
-  if (Parse(pattern.data()) == 0) {
-    ShowNotice("     Pattern is incorrect     ", 2);
-    return;
-  }
+  Pattern pattern{};
+  if (!ReadParsedPattern(pattern, "GetWordList")) return;
   sn_list = SNListFromPTree(ParseTree());
   if (sn_list == nullptr) {
     std::array<char, 128> text{};
@@ -173,12 +167,8 @@ void FindApproxAuthors() {
 std::uint16_t SelectAllText() {
   if (!CorpusReady()) return 0;
   FreeAll();
-  const Pattern pattern = ReadPattern();
-  Debug("FindAllMatchesInText: match_pattern %s", pattern.data());
-  if (Parse(pattern.data()) == 0) {
-    ShowNotice("     Pattern is incorrect     ", 2);
-    return 0;
-  }
+  Pattern pattern{};
+  if (!ReadParsedPattern(pattern, "FindAllMatchesInText")) return 0;
   CreateFullAWList();
   word_is_set = 1;
   text_search = 1;

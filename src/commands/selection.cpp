@@ -12,6 +12,7 @@
 #include "corpus/atab.h"
 #include "corpus/awlst.h"
 #include "corpus/wlist.h"
+#include "pattern/ptree.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
 
@@ -67,6 +68,17 @@ void ReadEntry(Handle entry, std::span<char> out, std::size_t max_chars) {
   const std::size_t n = std::min({std::strlen(whole.data()), max_chars, out.size() - 1});
   std::copy_n(whole.begin(), n, out.begin());
   out[n] = '\0';
+}
+
+bool ReadParsedPattern(Pattern& pattern, const char* command) {
+  pattern.fill('\0');
+  ReadEntry(word_entry, pattern, kPatternChars);
+  if (command != nullptr) Debug("%s: match_pattern %s", command, pattern.data());
+  if (Parse(pattern.data()) == 0) {
+    ShowNotice("     Pattern is incorrect     ", 2);
+    return false;
+  }
+  return true;
 }
 
 namespace {

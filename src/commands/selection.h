@@ -64,6 +64,15 @@ void ShowNotice(const char* text, int lines);
 void ReadEntry(Handle entry, std::span<char> out, std::size_t max_chars);
 // The longest pattern the commands read.
 inline constexpr std::size_t kPatternChars = 79;
+using Pattern = std::array<char, kPatternChars + 1>;
+
+// The Pattern entry's value (at most kPatternChars characters) parsed as
+// the current pattern expression (pattern/ptree.h): what F2, All Matches
+// and the Text menu's search begin with. False, after the notice "Pattern
+// is incorrect", when it does not parse. With a command's name, the
+// pattern is written to the debug log as "<command>: match_pattern <text>"
+// before it is parsed.
+bool ReadParsedPattern(Pattern& pattern, const char* command);
 
 // Releases the lists of the current selection: the word list's words, the
 // Pattern entry's pick list (the entry keeps its text), the work titles and

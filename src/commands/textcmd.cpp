@@ -8,7 +8,6 @@
 #include "commands/selection.h"
 #include "commands/walk.h"
 #include "corpus/awlst.h"
-#include "pattern/ptree.h"
 #include "search/work.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
@@ -113,12 +112,8 @@ void TextListCallback(std::int16_t selection_num, const char* /*selection*/) {
       SetNextWork();
       break;
     case SEARCHCURR: {
-      std::array<char, kPatternChars + 1> pattern{};
-      ReadEntry(word_entry, pattern, kPatternChars);
-      if (Parse(pattern.data()) == 0) {
-        ShowNotice("     Pattern is incorrect     ", 2);
-        break;
-      }
+      Pattern pattern{};
+      if (!ReadParsedPattern(pattern, nullptr)) break;
       text_search = 1;
       word_is_set = 1;
       GetTextForWord();

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/services.h"
 #include "base/tlgmem.h"
 #include "commands/makelist.h"
 #include "commands/selection.h"
@@ -18,6 +21,7 @@
 #include "corpus/wcnts.h"
 #include "corpus/wlist.h"
 #include "search/work.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -190,6 +194,33 @@ TEST_F(Workstation, AuthorsByTheBeginningOfTheirNames) {
 
   EntrySetValue(author_entry, "");
   EXPECT_TRUE(NoticeShows(keyWithNotice("F3"), "No matching author names found", 2));
+}
+
+// F2, All Matches and the Text menu's search begin alike: the pattern
+// read and parsed in one place, one that does not parse refused with the
+// one notice, and F2 and All Matches naming themselves in the debug log.
+TEST_F(Workstation, ThePatternCommandsReadAndRefuseAPatternAlike) {
+  ASSERT_TRUE(OpenDebugLog());
+  {
+    const testsupport::ScopedSwap<std::uint16_t> debug(debug_pelmar, 1);
+    EntrySetValue(word_entry, "zeus <>");
+    EXPECT_TRUE(NoticeShows(keyWithNotice("F2"), "     Pattern is incorrect     ", 2));
+    key("Alt-F");
+    key("Down");
+    key("Down");
+    EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"), "     Pattern is incorrect     ", 2));
+    key("Alt-T");
+    key("Down");
+    key("Down");
+    EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"), "     Pattern is incorrect     ", 2));
+  }
+  std::ifstream log("pelmar.dbg");
+  std::stringstream lines;
+  lines << log.rdbuf();
+  EXPECT_EQ(lines.str(),
+            "GetWordList: match_pattern zeus <>FindAllMatchesInText: match_pattern zeus <>");
+  EXPECT_EQ(word_is_set, 0);
+  EXPECT_EQ(text_search, 0);
 }
 
 TEST_F(Workstation, AllMatchesInAllTextStartsAtTheFirstWorkWithAMatch) {
