@@ -23,7 +23,7 @@ namespace fuzzhook {
 // usual; a hook that throws unwinds to the target instead.
 using ExitHook = void (*)(int code);
 void SetExitHook(ExitHook hook);
-// The hook's call, for the shell's ways out.
+// The hook's call, for the base room's ways out.
 void CallExitHook(int code);
 
 // A mark in the memory wrapper's allocation order.
