@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "base/config.h"
+#include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "citation/citlow.h"
 #include "corpus/author.h"
@@ -49,14 +51,13 @@
 #include "corpus/inxfile.h"
 #include "corpus/snlist.h"
 #include "corpus/wlist.h"
+#include "pattern/ptree.h"
+#include "pattern/strsrch.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "search/ptree.h"
-#include "search/strsrch.h"
 #include "search/work.h"
-#include "shell/config.h"
-#include "shell/tlgmem.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ fs::path SetUpMachine(const fs::path& corpus) {
       prog.string());
   plat::headless::reset();
   plat::gfx::open();
+  // The notices are drawn and the question asked as in the program.
+  setEngineNotices(&kScreenNotices);
   return prog;
 }
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/strsrch.h"
+#include "pattern/strsrch.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "platform/machine.h"
 #include "tlgbuild/fixture.h"
 #include "tlgbuild/synth.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
       "drive C = " + prog.string() + "\ndrive D = " + corpus.string() + "\n", prog.string());
   plat::headless::reset();
   plat::gfx::open();
+  // The notices are drawn and the question asked as in the program.
+  setEngineNotices(&kScreenNotices);
   Initialize();
 
   benchmark::RunSpecifiedBenchmarks();

@@ -15,9 +15,9 @@
 
 #include "corpus/author.h"
 #include "corpus/file.h"
+#include "pattern/ptree.h"
+#include "pattern/strsrch.h"
 #include "platform/machine.h"
-#include "search/ptree.h"
-#include "search/strsrch.h"
 #include "search/work.h"
 #include "tlgbuild/fixture.h"
 #include "tlgbuild/synth.h"

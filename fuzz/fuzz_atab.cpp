@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "corpus/atab.h"
 #include "fuzz_common.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/tlgmem.h"
 #include "canon/canon.h"
 #include "corpus/init.h"
 #include "fuzz_common.h"
-#include "shell/tlgmem.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Setup();

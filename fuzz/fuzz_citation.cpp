@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "commands/makelist.h"
 #include "fuzz_common.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

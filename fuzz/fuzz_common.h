@@ -25,11 +25,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/fuzzhook.h"
 #include "corpus/file.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "shell/fuzzhook.h"
+#include "ui/notice.h"
 
 namespace fuzz {
 
@@ -64,6 +65,8 @@ inline void Setup() {
                               dir);
   plat::headless::reset();
   plat::gfx::open();
+  // The engine's notices are drawn as in the program.
+  setEngineNotices(&kScreenNotices);
   SetCDROMLetter(3);
   // The directory goes with the process.
   std::atexit([] {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/config.h"
 #include "cfgview/cfgview.h"
 #include "corpus/file.h"
 #include "fuzz_common.h"
-#include "shell/config.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Setup();

@@ -15,15 +15,15 @@
 
 #include "corpus/inxfile.h"
 #include "fuzz_common.h"
-#include "search/ptree.h"
-#include "search/regex.h"
-#include "search/strsrch.h"
+#include "pattern/ptree.h"
+#include "pattern/regex.h"
+#include "pattern/strsrch.h"
 
 namespace {
 
-// The executor's stop on a corrupt program ends the process through the
-// shell with exit code 1; nothing a pattern does may lead there (its stop
-// on a search past its bound of work is another matter).
+// The executor's stop on a corrupt program ends the process through
+// ExitProgram with exit code 1; nothing a pattern does may lead there (its
+// stop on a search past its bound of work is another matter).
 void CheckMatch(const std::uint8_t* hit, const std::vector<std::uint8_t>& text) {
   if (hit == nullptr) return;
   const std::uint8_t* const begin = text.data();

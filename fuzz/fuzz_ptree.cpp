@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "search/ptree.h"
+#include "pattern/ptree.h"
 
 namespace {
 

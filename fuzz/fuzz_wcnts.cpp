@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "corpus/init.h"
 #include "corpus/wcnts.h"
 #include "fuzz_common.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

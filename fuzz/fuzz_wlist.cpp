@@ -13,13 +13,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/tlgmem.h"
 #include "corpus/file.h"
 #include "corpus/init.h"
 #include "corpus/inxfile.h"
 #include "corpus/wlist.h"
 #include "fuzz_common.h"
-#include "search/strsrch.h"
-#include "shell/tlgmem.h"
+#include "pattern/strsrch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Setup();

@@ -20,8 +20,8 @@
 
 #include "corpus/author.h"
 #include "fuzz_common.h"
-#include "search/ptree.h"
-#include "search/strsrch.h"
+#include "pattern/ptree.h"
+#include "pattern/strsrch.h"
 #include "search/text.h"
 #include "search/work.h"
 

@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "citation/citlow.h"
 #include "corpus/file.h"
 #include "corpus/init.h"
 #include "platform/dosfile.h"
 #include "search/text.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
 
 char* canbib_biblio[kCanBibLines] = {};
 int canbib_curr_line = 0;

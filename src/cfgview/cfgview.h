@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/config.h"
+#include "base/config.h"
 
 // The listing as cfgview prints it: the result of the read, then one line
 // a field. A drive number outside 0..25 shows '?' as its letter; a driver

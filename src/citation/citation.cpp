@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
+#include "base/services.h"
+#include "base/tlgmem.h"
 
 namespace {
 

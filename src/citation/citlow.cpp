@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "corpus/bit.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

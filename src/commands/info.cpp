@@ -8,7 +8,7 @@
 
 #include "canon/canon.h"
 #include "citation/citlow.h"
-#include "commands/callback.h"
+#include "commands/selection.h"
 #include "search/work.h"
 #include "ui/help.h"
 #include "ui/notice.h"

@@ -23,10 +23,14 @@ extern Handle version_label;
 
 // Binds F1 to F9 to their commands; F10 stays unbound.
 void BindFunctionKeys();
-// Start-up's screen: the screen core, the function keys, the objects, the
+// Start-up's screen: the screen core, the engine's notices installed on it
+// (base/engine_notice.h), the function keys, the objects, the
 // Context entry at "1" and applied, the Save Filename entry at
 // "plmrsave.btx" and made the save file, and the Pattern entry focused.
 void BringUpMainScreen();
 // Creates the main screen's objects in their order. The last one created,
 // the text window, is then current and focused.
 void CreateMainScreen();
+
+// The Quit button's action: asks, and on yes ends the program with code 0.
+int ExitProc();

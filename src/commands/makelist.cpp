@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "citation/citlow.h"
-#include "commands/callback.h"
 #include "commands/mainscreen.h"
+#include "commands/selection.h"
 #include "corpus/atab.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
 #include "ui/entry.h"
 
 namespace {

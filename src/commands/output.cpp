@@ -5,11 +5,11 @@
 #include <array>
 #include <string>
 
+#include "base/intr.h"
 #include "canon/canon.h"
-#include "commands/callback.h"
 #include "commands/mainscreen.h"
-#include "commands/search.h"
-#include "commands/textcmd.h"
+#include "commands/selection.h"
+#include "commands/walk.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
@@ -17,7 +17,6 @@
 #include "output/savetext.h"
 #include "platform/printer.h"
 #include "search/work.h"
-#include "shell/intr.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
 #include "ui/win.h"

@@ -5,20 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/callback.h"
+#include "base/intr.h"
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "commands/mainscreen.h"
 #include "commands/makelist.h"
-#include "commands/textcmd.h"
+#include "commands/selection.h"
+#include "commands/walk.h"
 #include "corpus/atab.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "corpus/snlist.h"
 #include "corpus/wlist.h"
-#include "search/ptree.h"
-#include "shell/intr.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
+#include "pattern/ptree.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
 #include "ui/txtwin.h"
@@ -30,8 +30,6 @@ constexpr int kMaxFoundAuthors = 403;
 
 // The pattern of the last word chosen, kept between calls.
 std::array<char, kPatternChars + 1> match_pattern{};
-
-using Pattern = std::array<char, kPatternChars + 1>;
 
 Pattern ReadPattern() {
   Pattern pattern{};
@@ -115,12 +113,8 @@ void SetWord(std::int16_t selection_num, const char* selection) {
 void FindWorksWithPattern() {
   if (!CorpusReady()) return;
   FreeAll();
-  const Pattern pattern = ReadPattern();
-  Debug("GetWordList: match_pattern %s", pattern.data());
-  if (Parse(pattern.data()) == 0) {
-    ShowNotice("     Pattern is incorrect     ", 2);
-    return;
-  }
+  Pattern pattern{};
+  if (!ReadParsedPattern(pattern, "GetWordList")) return;
   sn_list = SNListFromPTree(ParseTree());
   if (sn_list == nullptr) {
     std::array<char, 128> text{};
@@ -173,12 +167,8 @@ void FindApproxAuthors() {
 std::uint16_t SelectAllText() {
   if (!CorpusReady()) return 0;
   FreeAll();
-  const Pattern pattern = ReadPattern();
-  Debug("FindAllMatchesInText: match_pattern %s", pattern.data());
-  if (Parse(pattern.data()) == 0) {
-    ShowNotice("     Pattern is incorrect     ", 2);
-    return 0;
-  }
+  Pattern pattern{};
+  if (!ReadParsedPattern(pattern, "FindAllMatchesInText")) return 0;
   CreateFullAWList();
   word_is_set = 1;
   text_search = 1;
@@ -206,19 +196,6 @@ void FindAllMatchesInText() {
   }
 }
 
-void authorsForWord() {
-  if (author_list[0] != nullptr) {
-    freeNameList(author_list);
-    EntrySetList(author_entry, nullptr, 0);
-    EntrySetValue(author_entry, "");
-    author_list[0] = nullptr;
-  }
-  const std::uint16_t names = createAuthorNameList(author_list);
-  auth_index = 0;
-  EntrySetValue(author_entry, author_list[0] != nullptr ? author_list[0] : "");
-  EntrySetList(author_entry, author_list.data(), static_cast<std::int16_t>(names));
-}
-
 void SetAuthor(std::int16_t selection_num, const char* selection) {
   work_is_set = 0;
   work_is_open = 0;
@@ -231,17 +208,6 @@ void SetAuthor(std::int16_t selection_num, const char* selection) {
   noticeDown();
   WorksForAuthor();
   EntryMakeList(work_entry);
-}
-
-void WorksForAuthor() {
-  makeNotice("Making Work List", 2, 0);
-  GenerateWorkLists();
-  // An author whose ID table holds none of its listed works has no work to
-  // choose: the Work entry stays empty and nothing is set.
-  work_is_set = num_f_works > 0 ? 1 : 0;
-  EntrySetValue(work_entry, num_f_works > 0 ? filter_wlist[0] : "");
-  EntrySetList(work_entry, filter_wlist.data(), num_f_works);
-  noticeDown();
 }
 
 void SetWork(std::int16_t selection_num, const char* selection) {

@@ -1,7 +1,7 @@
 // The search commands: the four searches of the Find menu and the choices
 // of a word, an author and a work in the pick lists below them. Each reads
 // its entry, asks the corpus index, fills the pick lists below it and sets
-// the selection state (commands/callback.h).
+// the selection state (commands/selection.h).
 //
 // Without a loaded corpus (the interface-test start) the four searches are
 // refused with kNoCorpusNotice; nothing is read.
@@ -33,13 +33,6 @@ std::uint16_t SelectAllText();
 void SetWord(std::int16_t selection_num, const char* selection);
 void SetAuthor(std::int16_t selection_num, const char* selection);
 void SetWork(std::int16_t selection_num, const char* selection);
-
-// Rebuilds the Author entry's names from the current author/work list.
-void authorsForWord();
-// Rebuilds the Work entry's titles for the current author. work_is_set
-// becomes 1 when the author has a work of the list, else 0 and the Work
-// entry is left empty.
-void WorksForAuthor();
 
 // 1 when the corpus index was loaded at start-up.
 std::uint16_t CorpusLoaded();

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "corpus/file.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
 
 int ATAB_AUTH_COUNT = -1;
 

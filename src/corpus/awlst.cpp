@@ -1,9 +1,9 @@
 // AWLST: the current author/work list and its cursors.
 #include "corpus/awlst.h"
 
+#include "base/tlgmem.h"
 #include "corpus/init.h"
 #include "corpus/wcnts.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/engine_notice.h"
+#include "base/intr.h"
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "corpus/atab.h"
 #include "corpus/file.h"
-#include "shell/intr.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
-#include "ui/notice.h"
 
 CFG* pelmar_cfg = nullptr;
 
@@ -62,7 +62,7 @@ void LoadCorpusIndex();
 std::unique_ptr<plat::dos::File> InitOpenTLG(const char* file_name, const char* notice) {
   std::array<char, 100> line{};
   std::snprintf(line.data(), line.size(), "Opening %s", notice);
-  addToNotice(line.data());
+  EngineNoticeLine(line.data());
   auto file = OpenTLG(file_name);
   if (!file) {
     FatalError(2, kModule, kLineOpen);
@@ -97,10 +97,10 @@ void SwapCINX() {
 void Initialize() {
   Allocate(pelmar_cfg, sizeof(CFG));
   if (ReadConfig(pelmar_cfg) == 0) {
-    makeNotice("Can not find PELMAR configuration file", 3, 0);
-    addToNotice("Press any key to exit PELMAR");
-    WaitForKey();
-    noticeDown();
+    EngineNotice("Can not find PELMAR configuration file", 3, 0);
+    EngineNoticeLine("Press any key to exit PELMAR");
+    EngineWaitForKey();
+    EngineNoticeDown();
     ExitProgram(1);  // leaves graphics mode and stops the busy clock
   }
   LoadCorpusIndex();
@@ -122,7 +122,7 @@ void LoadCorpusIndex() {
   Allocate(AWLSTbuf, kAwlstSize);
   Allocate(CANIDTbuf, kCanIdtSize + kCanIdtGuard);
 
-  makeNotice("      Initializing...Please Wait      ", 9, 0);
+  EngineNotice("      Initializing...Please Wait      ", 9, 0);
   TLGwlist = InitOpenTLG("TLGWLIST.INX", "Word List File");
   TLGwcnts = InitOpenTLG("TLGWCNTS.INX", "Word Counts File");
   auto linx = InitOpenTLG("TLGWLINX.INX", "Word List Index File");
@@ -144,7 +144,7 @@ void LoadCorpusIndex() {
   CheckCINX(TLGwcnts->size());
   MakeAtabIndex();
   // The printer set-up (SelectPrinter, PingPrinter, InitializePrinter) comes here with printing.
-  noticeDown();
+  EngineNoticeDown();
 }
 
 }  // namespace

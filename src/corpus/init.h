@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/config.h"
 #include "platform/dosfile.h"
-#include "shell/config.h"
 
 // Sizes of the four tables read at start-up.
 inline constexpr std::size_t kLinxSize = 701;     // TLGWLINX.INX, whole

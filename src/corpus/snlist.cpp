@@ -1,8 +1,8 @@
 // SNLIST: serial-number lists.
 #include "corpus/snlist.h"
 
+#include "base/tlgmem.h"
 #include "corpus/wcnts.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "corpus/wlist.h"
-#include "search/ptree.h"
+#include "pattern/ptree.h"
 
 // A new zeroed list with the counts of word[0] to word[cnt - 1] added.
 std::uint16_t* CreateSNList(WORD** word, int cnt);

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "corpus/bit.h"
 #include "corpus/init.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

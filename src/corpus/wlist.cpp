@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/engine_notice.h"
+#include "base/intr.h"
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "corpus/bit.h"
 #include "corpus/file.h"
 #include "corpus/init.h"
 #include "corpus/inxfile.h"
-#include "search/strsrch.h"
-#include "shell/intr.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
-#include "ui/notice.h"
+#include "pattern/strsrch.h"
 
 std::array<WORD*, kMaxMatchWords> match_words{};
 std::int16_t match_count = 0;
@@ -133,8 +133,8 @@ std::uint16_t BlockExtent(WORD* pattern) {
     return 1;
   }
   if (m_text[0] == '#' || m_text[0] == '.') {
-    const bool yes = makeNotice("Do you REALLY want to search the whole list", 2, 2) != 0;
-    noticeDown();
+    const bool yes = EngineNotice("Do you REALLY want to search the whole list", 2, 2) != 0;
+    EngineNoticeDown();
     if (!yes) {
       return 0;
     }
@@ -270,19 +270,19 @@ std::int32_t CreateWordList(const char* Word, std::uint16_t keep_text) {
   if (BlockExtent(&pattern) == 0) {
     return 0;
   }
-  makeNotice("   Searching Word List...  ", 3, 0);
-  addToNotice("Press <Escape> to Quit");
+  EngineNotice("   Searching Word List...  ", 3, 0);
+  EngineNoticeLine("Press <Escape> to Quit");
   MoveToBlock(TLGwlist.get(), pattern.word_loc.start_wlblock);
   const std::int32_t found = SearchWordList(pattern, match_words, keep_text);
-  noticeDown();
+  EngineNoticeDown();
 
   if (found == static_cast<std::int32_t>(kMaxMatchWords)) {
     std::array<char, 128> message{};
     std::snprintf(message.data(), message.size(),
                   "Word list may not contain all matches for pattern %s ",
                   pattern_text.text.data());
-    makeNotice(message.data(), 2, 1);
-    noticeDown();
+    EngineNotice(message.data(), 2, 1);
+    EngineNoticeDown();
   }
   return found;
 }

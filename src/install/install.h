@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/config.h"
+#include "base/config.h"
 
 // The configuration record being filled; zero at start.
 extern CFG config;

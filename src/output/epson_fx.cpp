@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <memory>
 
+#include "base/tlgmem.h"
 #include "output/print.h"
 #include "platform/dosfile.h"
 #include "platform/printer.h"
-#include "shell/tlgmem.h"
 
 std::uint8_t* FX_font_buf = nullptr;
 

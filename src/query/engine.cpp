@@ -6,13 +6,16 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/tlgmem.h"
 #include "canon/canon.h"
 #include "citation/citation.h"
 #include "commands/callback.h"
 #include "commands/mainscreen.h"
 #include "commands/makelist.h"
 #include "commands/search.h"
+#include "commands/selection.h"
 #include "commands/textcmd.h"
+#include "commands/walk.h"
 #include "corpus/atab.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
@@ -22,10 +25,9 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/machine.h"
-#include "search/ptree.h"
+#include "pattern/ptree.h"
 #include "search/text.h"
 #include "search/work.h"
-#include "shell/tlgmem.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
 #include "ui/win.h"

@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "corpus/author.h"
 #include "corpus/file.h"
 #include "corpus/inxfile.h"
-#include "search/strsrch.h"
+#include "pattern/strsrch.h"
 #include "search/text.h"
-#include "shell/pelmar.h"
-#include "shell/tlgmem.h"
 
 WORK Work = {
     .is_open = 0,

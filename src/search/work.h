@@ -35,8 +35,8 @@
 #include <cstdint>
 
 #include "citation/citlow.h"
+#include "pattern/ptree.h"
 #include "platform/dosfile.h"
-#include "search/ptree.h"
 
 inline constexpr int kWorkBlocks = 3;
 inline constexpr int kWorkBlockSize = 8192;
@@ -67,7 +67,7 @@ struct WORK {
   // the work shares with the next work).
   int line_max;
   int line_min;
-  int context;   // lines of context around a line for saving and printing
+  int context;  // lines of context around a line for saving and printing
   // For each line of the window its first text byte and its first ID byte.
   // The entries after the window's last line are null; the extra entry keeps
   // a null after a full index.

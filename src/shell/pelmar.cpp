@@ -1,17 +1,16 @@
-// The main module: start-up, the Quit command and the break handler.
+// The main module: start-up and the break handler.
 #include "shell/pelmar.h"
 
 #include <array>
 #include <cstdio>
 #include <string_view>
 
-#include "commands/callback.h"
+#include "base/intr.h"
+#include "base/services.h"
 #include "commands/mainscreen.h"
 #include "commands/output.h"
-#include "commands/textcmd.h"
 #include "output/savetext.h"
 #include "platform/host.h"
-#include "shell/intr.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
 #include "ui/win.h"
@@ -58,14 +57,6 @@ int PelmarMain(int argc, char** argv) {
   (void)interface_test;
 #endif
   keyLoop();
-}
-
-int ExitProc() {
-  const bool yes = makeNotice("Do you really want to quit", 1, 2) != 0;
-  noticeDown();
-  if (!yes) return 1;
-  FreeAll();
-  ExitProgram(0);
 }
 
 int CatchSignal() { return 0; }

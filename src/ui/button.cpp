@@ -6,8 +6,8 @@
 #include <new>
 #include <string_view>
 
+#include "base/tlgmem.h"
 #include "platform/graphics.h"
-#include "shell/tlgmem.h"
 
 namespace {
 
@@ -19,9 +19,21 @@ constexpr int kLabelDy = 3;
 constexpr int kMenuCharWidth = 9;
 constexpr std::size_t kLongestItem = 128;
 
-Window ButtonWindow = {1,         0,       0,         100,          100,     '0',
-                       allocButton, setButtonAttributes, makeButton, nullptr, nullptr,
-                       B_AltProc, B_SwitchProc, nullptr, nullptr};
+Window ButtonWindow = {1,
+                       0,
+                       0,
+                       100,
+                       100,
+                       '0',
+                       allocButton,
+                       setButtonAttributes,
+                       makeButton,
+                       nullptr,
+                       nullptr,
+                       B_AltProc,
+                       B_SwitchProc,
+                       nullptr,
+                       nullptr};
 
 Button* recordOf(Handle handle) { return HandleRecord<Button>(handle); }
 
@@ -117,7 +129,8 @@ void ButtonMakeList(Handle handle) {
   const int rows = std::min<int>(l->ListSize, kListRows);
   l->window.left = b->window.left;
   l->window.top = static_cast<std::int16_t>(b->window.bottom + 1);
-  l->window.right = static_cast<std::int16_t>(b->window.left + kMenuCharWidth * static_cast<int>(longest));
+  l->window.right =
+      static_cast<std::int16_t>(b->window.left + kMenuCharWidth * static_cast<int>(longest));
   // One pixel more than 13 a row below the button's bottom, so that the
   // last row's band lies inside the frame and not on its bottom line.
   l->window.bottom = static_cast<std::int16_t>(l->window.top + kListRowHeight * rows + 1);

@@ -8,11 +8,11 @@
 #include <span>
 #include <string_view>
 
+#include "base/tlgmem.h"
 #include "corpus/inxfile.h"
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
 #include "platform/speaker.h"
-#include "shell/tlgmem.h"
 #include "ui/button.h"
 #include "ui/list.h"
 
@@ -43,9 +43,21 @@ Window* save_focus_win = nullptr;
 Handle save_focus_handle = nullptr;
 Handle CurrentSelect = nullptr;
 
-Window EntryWindow = {1,          0,          0,           100,          100,       '0',
-                      allocEntry, setEntryAttributes, makeEntry, nullptr, doText,
-                      E_AltProc,  E_SwitchProc, EntryFocusOn, EntryFocusOff};
+Window EntryWindow = {1,
+                      0,
+                      0,
+                      100,
+                      100,
+                      '0',
+                      allocEntry,
+                      setEntryAttributes,
+                      makeEntry,
+                      nullptr,
+                      doText,
+                      E_AltProc,
+                      E_SwitchProc,
+                      EntryFocusOn,
+                      EntryFocusOff};
 
 enum class Refusal { Beep, Silent };
 
@@ -102,7 +114,8 @@ void drawCell(const Entry* e, int cell) {
 // right (+1).
 void moveCells(const Entry* e, int first, int last, int direction) {
   if (!visible(e) || last < first) return;
-  std::uint8_t* image = getScreenRec(cellX(e, first), insideTop(e), cellX(e, last + 1) - 1, insideBottom(e));
+  std::uint8_t* image =
+      getScreenRec(cellX(e, first), insideTop(e), cellX(e, last + 1) - 1, insideBottom(e));
   putScreenRec(cellX(e, first + direction), insideTop(e), image, plat::gfx::PutOp::Copy);
   TLGfree(image);
 }
@@ -376,7 +389,8 @@ Window* setEntryAttributes(Handle handle, AttrCursor cursor) {
         e->window.AltKey = cursor.next().signedWord();
         break;
       case E_WIDTH:
-        e->width = std::clamp<std::int16_t>(cursor.next().signedWord(), kMinWidth, kEntryMaxLetters);
+        e->width =
+            std::clamp<std::int16_t>(cursor.next().signedWord(), kMinWidth, kEntryMaxLetters);
         break;
       case E_TYPE:
         e->txttype = cursor.next().word();
@@ -525,7 +539,8 @@ void EntrySetValue(Handle handle, const char* value) {
   std::array<char, kEntryBufferSize> copy{};
   std::copy(text.begin(), text.end(), copy.begin());
 
-  for (std::int16_t i = 0; i < e->curpos; ++i) e->btext[static_cast<std::size_t>(i)] = empty_betaletter;
+  for (std::int16_t i = 0; i < e->curpos; ++i)
+    e->btext[static_cast<std::size_t>(i)] = empty_betaletter;
   if (visible(e)) {
     clearArea(e->xpos, insideTop(e), e->window.right - 1, insideBottom(e));
   }

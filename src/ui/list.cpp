@@ -7,10 +7,10 @@
 #include <new>
 #include <string_view>
 
+#include "base/tlgmem.h"
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
 #include "platform/speaker.h"
-#include "shell/tlgmem.h"
 #include "ui/greek.h"
 
 namespace {
@@ -28,9 +28,21 @@ constexpr int kTextIndent = 5;
 // Room for an item's text while it is drawn.
 constexpr std::size_t kItemBuffer = 128;
 
-Window ListWindow = {1,       0,       0,           100,           100,     '0',
-                     allocList, setListAttributes, makeList, nullptr, handleEditKey,
-                     L_AltProc, nullptr, nullptr, nullptr};
+Window ListWindow = {1,
+                     0,
+                     0,
+                     100,
+                     100,
+                     '0',
+                     allocList,
+                     setListAttributes,
+                     makeList,
+                     nullptr,
+                     handleEditKey,
+                     L_AltProc,
+                     nullptr,
+                     nullptr,
+                     nullptr};
 
 List* recordOf(Handle handle) { return HandleRecord<List>(handle); }
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/tlgmem.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "shell/tlgmem.h"
 #include "ui/win.h"
 
 namespace {
@@ -108,3 +108,5 @@ void setNoticeObserver(NoticeObserver new_observer) { observer = new_observer; }
 void WaitForKey() {
   if (plat::kbd::getch() == 0) plat::kbd::getch();
 }
+
+const EngineNotices kScreenNotices{makeNotice, addToNotice, noticeDown, WaitForKey};

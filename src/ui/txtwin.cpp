@@ -5,13 +5,13 @@
 #include <cctype>
 #include <new>
 
+#include "base/tlgmem.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
 #include "platform/speaker.h"
 #include "search/text.h"
 #include "search/work.h"
-#include "shell/tlgmem.h"
 #include "ui/greek.h"
 #include "ui/notice.h"
 
@@ -31,10 +31,21 @@ constexpr int kPageLines = 5;
 constexpr std::uint16_t kDottedFrame = 0xAAAA;
 constexpr std::uint16_t kScanN = 0x31;
 
-Window TxtWinWindow = {1,           0,       0,           100,        100,
-                       'R',         allocTxtWin, setTxtWinAttributes, makeTxtWin,
-                       nullptr,     getEditKey, T_AltProc,  T_SwitchProc,
-                       TxtWinBorderOn, TxtWinBorderOff};
+Window TxtWinWindow = {1,
+                       0,
+                       0,
+                       100,
+                       100,
+                       'R',
+                       allocTxtWin,
+                       setTxtWinAttributes,
+                       makeTxtWin,
+                       nullptr,
+                       getEditKey,
+                       T_AltProc,
+                       T_SwitchProc,
+                       TxtWinBorderOn,
+                       TxtWinBorderOff};
 
 CitationProc show_citation = nullptr;
 
@@ -179,7 +190,8 @@ Window* setTxtWinAttributes(Handle handle, AttrCursor cursor) {
       case T_TITLE: {
         const char* title = cursor.next().string();
         t->title.fill('\0');
-        for (std::size_t i = 0; title != nullptr && title[i] != '\0' && i + 1 < t->title.size(); ++i) {
+        for (std::size_t i = 0; title != nullptr && title[i] != '\0' && i + 1 < t->title.size();
+             ++i) {
           t->title[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[i])));
         }
         break;

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/tlgmem.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

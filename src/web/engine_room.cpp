@@ -5,7 +5,7 @@
 
 #include "query/engine.h"
 #include "unicode/unicode.h"
-#include "shell/exithook.h"
+#include "base/exithook.h"
 
 namespace web {
 namespace {

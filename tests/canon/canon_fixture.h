@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "canon/canon.h"
 #include "corpus/file.h"
 #include "corpus/init.h"
 #include "platform/machine.h"
-#include "shell/tlgmem.h"
 #include "tlgbuild/fixture.h"
 
 namespace canontest {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/config_fixture.h"
+#include "base/config_fixture.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "corpus/file.h"
 #include "platform/dosfile.h"
 #include "platform/machine.h"
-#include "shell/tlgmem.h"
 #include "tlgbuild/fixture.h"
 
 namespace {

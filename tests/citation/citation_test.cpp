@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "cit_bytes.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

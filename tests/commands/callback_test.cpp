@@ -14,17 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "base/config.h"
+#include "base/config_fixture.h"
+#include "base/tlgmem.h"
 #include "commands/main_screen_fixture.h"
 #include "commands/mainscreen.h"
 #include "commands/search.h"
+#include "commands/selection.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "corpus/wlist.h"
+#include "pattern/strsrch.h"
 #include "platform/machine.h"
-#include "search/strsrch.h"
-#include "shell/config.h"
-#include "shell/config_fixture.h"
-#include "shell/tlgmem.h"
 #include "ui/button.h"
 #include "ui/entry.h"
 #include "ui/golden.h"

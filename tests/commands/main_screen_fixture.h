@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/callback.h"
 #include "commands/mainscreen.h"
+#include "commands/selection.h"
+#include "pattern/strsrch.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
-#include "search/strsrch.h"
 #include "ui/entry.h"
 #include "ui/greek.h"
 #include "ui/win.h"
@@ -34,9 +34,9 @@ inline std::vector<Handle>& EarlierScreens() {
 }
 
 inline void BringUp() {
-  for (Handle h : {help_button, search_button, text_button, info_button, print_button,
-                   quit_button, word_entry, author_entry, work_entry, cit_entry, context_entry,
-                   sfile_entry, txtwin, version_label}) {
+  for (Handle h :
+       {help_button, search_button, text_button, info_button, print_button, quit_button, word_entry,
+        author_entry, work_entry, cit_entry, context_entry, sfile_entry, txtwin, version_label}) {
     if (h != nullptr) EarlierScreens().push_back(h);
   }
   plat::headless::reset();

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/services.h"
+#include "commands/callback.h"
 #include "commands/main_screen_fixture.h"
 #include "shell/pelmar.h"
 #include "ui/button.h"
@@ -97,7 +99,8 @@ TEST_F(MainScreen, EachMenuDropsWithItsItems) {
     key(m.key);
     const List& l = *HandleRecord<List>(ButtonListHandle(HandleRecord<Button>(*m.button)));
     ASSERT_EQ(l.ListSize, static_cast<int>(m.items.size())) << m.key;
-    for (std::size_t i = 0; i < m.items.size(); ++i) EXPECT_STREQ(l.list[i], m.items[i].c_str()) << m.key;
+    for (std::size_t i = 0; i < m.items.size(); ++i)
+      EXPECT_STREQ(l.list[i], m.items[i].c_str()) << m.key;
     EXPECT_EQ(l.Type, 1) << m.key;
     EXPECT_NE(l.screenMap, nullptr) << m.key;
     EXPECT_EQ(focus(), ButtonListHandle(HandleRecord<Button>(*m.button)));
@@ -198,7 +201,7 @@ using MainScreenDeathTest = MainScreen;
 
 TEST_F(MainScreenDeathTest, AFindItemOutsideTheMenuIsFatal) {
   EXPECT_EXIT(GetWordList(5, "no such item"), testing::ExitedWithCode(99),
-              "^Fatal error number 99 in callback at line [0-9]+\n$");
+              "^Fatal error number 99 in callback at line 64\n$");
   EXPECT_EXIT(GetWordList(-1, ""), testing::ExitedWithCode(99), "Fatal error number 99");
 }
 

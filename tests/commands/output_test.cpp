@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/services.h"
 #include "canon/canon.h"
 #include "citation/citation.h"
 #include "commands/info.h"
-#include "commands/textcmd.h"
+#include "commands/selection.h"
+#include "commands/walk.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"

@@ -2,20 +2,26 @@
 // screen: the word list and the choice of a word, an author and a work;
 // works that hold a pattern or a combination; authors by name; every text
 // searched; the author and work name lists they build.
+#include "commands/search.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/services.h"
+#include "base/tlgmem.h"
 #include "commands/makelist.h"
-#include "commands/search.h"
+#include "commands/selection.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/awlst.h"
 #include "corpus/snlist.h"
 #include "corpus/wcnts.h"
 #include "corpus/wlist.h"
-#include "shell/tlgmem.h"
 #include "search/work.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -27,10 +33,10 @@ using Names = std::vector<std::string>;
 const Names kZeusWalk = {"1.128", "1.175", "1.279", "1.354", "1.423", "1.495",
                          "1.511", "1.517", "1.533", "1.560", "1.609", "1.63",
                          "56",    "8",     "47",    "53",    "104"};
-const Names kZeusWorks = {"Ilias", "Ilias", "Ilias", "Ilias", "Ilias", "Ilias",
-                          "Ilias", "Ilias", "Ilias", "Ilias", "Ilias", "Odyssea",
-                          "Theogonia", "Opera et Dies", "Opera et Dies", "Opera et Dies",
-                          "Opera et Dies"};
+const Names kZeusWorks = {
+    "Ilias",     "Ilias",         "Ilias",         "Ilias",         "Ilias",        "Ilias",
+    "Ilias",     "Ilias",         "Ilias",         "Ilias",         "Ilias",        "Odyssea",
+    "Theogonia", "Opera et Dies", "Opera et Dies", "Opera et Dies", "Opera et Dies"};
 
 TEST_F(Workstation, AWordItsAuthorAndWorkThenEveryMatchToTheEnd) {
   type("zeus");
@@ -188,6 +194,33 @@ TEST_F(Workstation, AuthorsByTheBeginningOfTheirNames) {
 
   EntrySetValue(author_entry, "");
   EXPECT_TRUE(NoticeShows(keyWithNotice("F3"), "No matching author names found", 2));
+}
+
+// F2, All Matches and the Text menu's search begin alike: the pattern
+// read and parsed in one place, one that does not parse refused with the
+// one notice, and F2 and All Matches naming themselves in the debug log.
+TEST_F(Workstation, ThePatternCommandsReadAndRefuseAPatternAlike) {
+  ASSERT_TRUE(OpenDebugLog());
+  {
+    const testsupport::ScopedSwap<std::uint16_t> debug(debug_pelmar, 1);
+    EntrySetValue(word_entry, "zeus <>");
+    EXPECT_TRUE(NoticeShows(keyWithNotice("F2"), "     Pattern is incorrect     ", 2));
+    key("Alt-F");
+    key("Down");
+    key("Down");
+    EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"), "     Pattern is incorrect     ", 2));
+    key("Alt-T");
+    key("Down");
+    key("Down");
+    EXPECT_TRUE(NoticeShows(keyWithNotice("Enter"), "     Pattern is incorrect     ", 2));
+  }
+  std::ifstream log("pelmar.dbg");
+  std::stringstream lines;
+  lines << log.rdbuf();
+  EXPECT_EQ(lines.str(),
+            "GetWordList: match_pattern zeus <>FindAllMatchesInText: match_pattern zeus <>");
+  EXPECT_EQ(word_is_set, 0);
+  EXPECT_EQ(text_search, 0);
 }
 
 TEST_F(Workstation, AllMatchesInAllTextStartsAtTheFirstWorkWithAMatch) {

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/callback.h"
 #include "commands/output.h"
-#include "commands/textcmd.h"
+#include "commands/walk.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/awlst.h"
 #include "platform/headless.h"

@@ -2,20 +2,22 @@
 // go-to-citation, the Text menu's search, the context; the commands on a
 // chosen work that was never opened; the commands after their lists were
 // released, without a corpus, and on lists the name lists cannot hold.
+#include "commands/textcmd.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "commands/makelist.h"
 #include "commands/search.h"
-#include "commands/textcmd.h"
+#include "commands/selection.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "search/work.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

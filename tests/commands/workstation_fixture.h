@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/callback.h"
+#include "base/config.h"
+#include "base/config_fixture.h"
+#include "base/tlgmem.h"
 #include "commands/main_screen_fixture.h"
+#include "commands/selection.h"
 #include "commands/textcmd.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
@@ -28,9 +30,6 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "search/work.h"
-#include "shell/config.h"
-#include "shell/config_fixture.h"
-#include "shell/tlgmem.h"
 #include "ui/entry.h"
 #include "ui/golden.h"
 #include "ui/list.h"
@@ -160,8 +159,8 @@ class Workstation : public mainscreen::MainScreen {
       for (int x = left; x <= right; ++x) {
         const auto i = static_cast<std::size_t>(y * plat::gfx::kWidth + x);
         if ((shown[i] != 0) != (meant[i] != 0)) {
-          return testing::AssertionFailure() << picture << " differs from " << what << " at " << x
-                                             << "," << y;
+          return testing::AssertionFailure()
+                 << picture << " differs from " << what << " at " << x << "," << y;
         }
       }
     }
@@ -184,7 +183,8 @@ class Workstation : public mainscreen::MainScreen {
   static std::vector<std::string> items(Handle entry) {
     const List& l = pickList(entry);
     std::vector<std::string> out;
-    for (int i = 0; i < l.ListSize; ++i) out.emplace_back(l.list[i] != nullptr ? l.list[i] : "(null)");
+    for (int i = 0; i < l.ListSize; ++i)
+      out.emplace_back(l.list[i] != nullptr ? l.list[i] : "(null)");
     return out;
   }
   // Selects item n of the shown pick list with the arrow keys and Enter.

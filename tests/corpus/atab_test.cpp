@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "corpus/author.h"
 #include "corpus/wcnts_fixture.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "corpus/init.h"
 #include "corpus/wcnts.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

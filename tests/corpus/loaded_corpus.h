@@ -11,17 +11,17 @@
 #include <optional>
 #include <utility>
 
+#include "base/config_fixture.h"
+#include "base/tlgmem.h"
 #include "corpus/atab.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "corpus/snlist.h"
 #include "corpus/wcnts.h"
+#include "pattern/ptree.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "search/ptree.h"
-#include "shell/config_fixture.h"
-#include "shell/tlgmem.h"
 #include "tlgbuild/fixture.h"
 
 namespace corpustest {

@@ -12,20 +12,20 @@
 #include <string_view>
 #include <utility>
 
+#include "base/config.h"
+#include "base/config_fixture.h"
+#include "base/tlgmem.h"
 #include "corpus/atab.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "corpus/loaded_corpus.h"
 #include "corpus/snlist.h"
 #include "corpus/wcnts.h"
+#include "pattern/ptree.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/machine.h"
-#include "search/ptree.h"
-#include "shell/config.h"
-#include "shell/config_fixture.h"
-#include "shell/tlgmem.h"
 #include "tlgbuild/fixture.h"
 
 namespace {

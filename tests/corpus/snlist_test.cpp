@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "base/tlgmem.h"
 #include "corpus/wcnts.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

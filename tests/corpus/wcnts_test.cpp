@@ -8,10 +8,10 @@
 #include <map>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "corpus/init.h"
 #include "corpus/snlist.h"
 #include "corpus/wcnts_fixture.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

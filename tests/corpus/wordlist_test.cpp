@@ -16,11 +16,11 @@
 #include "corpus/init.h"
 #include "corpus/inxfile.h"
 #include "corpus/wlist.h"
+#include "pattern/strsrch.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/machine.h"
-#include "search/strsrch.h"
 #include "tlgbuild/fixture.h"
 #include "ui/notice.h"
 

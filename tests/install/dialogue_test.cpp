@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/config.h"
 #include "install/install.h"
 #include "platform/console/console.h"
 #include "platform/console/dos_services.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "shell/config.h"
 
 namespace fs = std::filesystem;
 

@@ -9,6 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/scripts"
 cp "$script" "$work/scripts/check-layering"
+# The rooms of the small tree, in an order its files keep.
+printf '%s\n' platform corpus search ui query > "$work/scripts/rooms"
 put() { mkdir -p "$(dirname "$work/$1")"; cat > "$work/$1"; }
 
 # Refused: each use below, two on a line where there are two; a listed use

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "base/config.h"
 #include "corpus/file.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "shell/config.h"
 
 namespace reliability {
 

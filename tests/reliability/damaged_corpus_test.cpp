@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "citation/citlow.h"
 #include "commands/makelist.h"
@@ -22,9 +23,8 @@
 #include "corpus/snlist.h"
 #include "corpus/wcnts.h"
 #include "corpus/wlist.h"
-#include "search/ptree.h"
+#include "pattern/ptree.h"
 #include "search/work.h"
-#include "shell/tlgmem.h"
 
 namespace reliability {
 namespace {

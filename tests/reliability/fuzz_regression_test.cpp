@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "canon/canon.h"
 #include "commands/makelist.h"
 #include "corpus/author.h"
@@ -22,7 +23,6 @@
 #include "platform/machine.h"
 #include "search/text.h"
 #include "search/work.h"
-#include "shell/tlgmem.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PELMAR_TEST_ASAN 1

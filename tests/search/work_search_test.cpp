@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "corpus/author.h"
+#include "pattern/ptree.h"
+#include "pattern/strsrch.h"
 #include "platform/dosfile.h"
-#include "search/ptree.h"
-#include "search/strsrch.h"
 #include "search/work.h"
 #include "search/work_fixture.h"
-#include "shell/tlgmem.h"
 #include "tlgbuild/synth.h"
 
 namespace {

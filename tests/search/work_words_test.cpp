@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "corpus/loaded_corpus.h"
-#include "search/ptree.h"
-#include "search/strsrch.h"
+#include "pattern/ptree.h"
+#include "pattern/strsrch.h"
 #include "search/work.h"
 #include "search/work_fixture.h"
 #include "tlgbuild/source.h"

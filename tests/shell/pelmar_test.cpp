@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/services.h"
+#include "commands/mainscreen.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"

@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/config.h"
+#include "base/config_fixture.h"
+#include "base/tlgmem.h"
 #include "corpus/atab.h"
 #include "corpus/awlst.h"
 #include "corpus/init.h"
@@ -23,9 +26,6 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "shell/config.h"
-#include "shell/config_fixture.h"
-#include "shell/tlgmem.h"
 #include "tlgbuild/fixture.h"
 #include "tlgbuild/synth.h"
 
@@ -96,7 +96,8 @@ tlgbuild::BuildReport* ReadBack::report_ = nullptr;
 
 TEST_F(ReadBack, WordsOfEveryBlockAreFoundByTheirLettersWithFrequencyAndPlace) {
   std::vector<std::string> problems;
-  const std::vector<check::Word> words = check::ReadWordList(check::ReadFile(File("TLGWLIST.INX")), problems);
+  const std::vector<check::Word> words =
+      check::ReadWordList(check::ReadFile(File("TLGWLIST.INX")), problems);
   ASSERT_THAT(problems, ::testing::IsEmpty());
   ASSERT_GE(report_->word_list_blocks_used, 15u) << "a word list of many blocks";
   std::map<std::string, std::vector<const check::Word*>> by_letters;
@@ -126,7 +127,8 @@ TEST_F(ReadBack, WordsOfEveryBlockAreFoundByTheirLettersWithFrequencyAndPlace) {
 
 TEST_F(ReadBack, TheCountsOfAWordGiveItsWorksAndOccurrences) {
   std::vector<std::string> problems;
-  const std::vector<check::Word> words = check::ReadWordList(check::ReadFile(File("TLGWLIST.INX")), problems);
+  const std::vector<check::Word> words =
+      check::ReadWordList(check::ReadFile(File("TLGWLIST.INX")), problems);
   const check::Bytes counts = check::ReadFile(File("TLGWCNTS.INX"));
   const check::Bytes cinx = check::ReadFile(File("TLGWCINX.INX"));
   // Words from every part of the list: the frequent ones have the longest
@@ -196,7 +198,8 @@ TEST_F(ReadBack, TheAuthorTableAndTheAuthorWorkListNameEveryAuthorAndWork) {
   const int last = works_of.rbegin()->first;
   const int first = works_of.begin()->first;
   const int asked[] = {last, first};
-  ASSERT_EQ(CreateAWListFromAuth(asked, 2), static_cast<int>(works_of[last].size() + works_of[first].size()));
+  ASSERT_EQ(CreateAWListFromAuth(asked, 2),
+            static_cast<int>(works_of[last].size() + works_of[first].size()));
   std::vector<std::pair<int, int>> listed;
   for (std::uint16_t i = 0; i < AWSize(); ++i) listed.push_back({AWAuthor(i), AWWork(i)});
   std::vector<std::pair<int, int>> expected;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "pattern/ptree.h"
+#include "pattern/strsrch.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
-#include "search/ptree.h"
-#include "search/strsrch.h"
 #include "search/text.h"
 #include "search/work.h"
 #include "search/work_fixture.h"
@@ -62,8 +62,8 @@ tlgbuild::Corpus TestCorpus() {
   tlgbuild::Corpus corpus;
   std::vector<std::pair<std::string, std::string>> lines;
   for (int n = 1; n <= 60; ++n) lines.emplace_back(std::to_string(n), TextOf(n));
-  corpus.authors.push_back(worktest::MakeAuthor(
-      7, "Testus", {worktest::MakeWork(1, "Opus", {"line"}, lines)}));
+  corpus.authors.push_back(
+      worktest::MakeAuthor(7, "Testus", {worktest::MakeWork(1, "Opus", {"line"}, lines)}));
   return corpus;
 }
 
@@ -251,7 +251,8 @@ TEST_F(TextWindow, TheSidewaysView) {
   // Line 3 is shorter than the offset: an empty row (only the current
   // line's band is inverted, on row 0).
   for (int x = 2; x < 631; ++x) {
-    for (int y = 51 + 26 + 1; y <= 51 + 39; ++y) ASSERT_EQ(plat::gfx::getPixel(x, y), 0) << x << "," << y;
+    for (int y = 51 + 26 + 1; y <= 51 + 39; ++y)
+      ASSERT_EQ(plat::gfx::getPixel(x, y), 0) << x << "," << y;
   }
   press(plat::key::kRight);
   EXPECT_EQ(win().h_offset, 60);
@@ -283,7 +284,8 @@ TEST_F(TextWindow, CtrlNStepsThroughTheMatchesAndSaysWhenTheyEnd) {
   // After the last match: a beep and the notice, then the screen as it was.
   const auto last = plat::gfx::snapshot();
   const auto shot = std::filesystem::path(PELMAR_BINARY_DIR) / "txtwin_no_more.png";
-  ASSERT_TRUE(plat::headless::addScript("key 0x310E shift 0x04\nshot " + shot.string() + "\nEnter\n"));
+  ASSERT_TRUE(
+      plat::headless::addScript("key 0x310E shift 0x04\nshot " + shot.string() + "\nEnter\n"));
   keyLoopStep();
   EXPECT_EQ(plat::headless::pendingItems(), 0u);
   EXPECT_EQ(plat::headless::beepCount(), 1);
@@ -296,7 +298,8 @@ TEST_F(TextWindow, CtrlNStepsThroughTheMatchesAndSaysWhenTheyEnd) {
   noticeDown();
   const auto shown = golden::readPng(shot);
   ASSERT_EQ(shown.size(), with_notice.size());
-  for (std::size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], with_notice[i]) << i % 640 << "," << i / 640;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    ASSERT_EQ(shown[i], with_notice[i]) << i % 640 << "," << i / 640;
   Parse("");
 }
 

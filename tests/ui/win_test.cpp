@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/tlgmem.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
-#include "shell/tlgmem.h"
 
 namespace {
 

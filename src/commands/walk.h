@@ -1,0 +1,68 @@
+// WALK: the walk over the works of the author/work list, shared by the
+// search commands and the text commands.
+//
+// The walk over works keeps three positions in step: the current entry of
+// the author/work list, auth_index and work_index. It opens a new author
+// and rebuilds its work lists exactly when it crosses from one author's
+// entries to the next; the Author and Work entries then show where the
+// walk stands.
+#pragma once
+
+#include <cstdint>
+
+// Rebuilds the Author entry's names from the current author/work list.
+void authorsForWord();
+// Rebuilds the Work entry's titles for the current author. work_is_set
+// becomes 1 when the author has a work of the list, else 0 and the Work
+// entry is left empty.
+void WorksForAuthor();
+
+// Opens the current work (in search mode when text_search is 1, at its
+// first match); 1 when it opened (with a match). 0, without opening, when
+// the current author has no work at work_index.
+std::uint16_t OpenCurrentWork();
+// Moves to the next entry of the author/work list and opens it; 0 at the
+// end of the list.
+std::uint16_t OpenNextWork();
+// The next match of the open work, or the first of the next works that
+// holds one; 1 when there is one.
+std::uint16_t GoToNextMatchCitation();
+// Opens the following works of the list one by one until one opens (in
+// search mode: holds a match); 0 when the list ends first.
+std::uint16_t WalkToNextMatch();
+// After a step to a match: the Author and Work entries show where the walk
+// stands, then the match is drawn; without one, "No More Matches" is shown
+// (over what ShowWalkEnd has shown).
+void ShowMatch(std::uint16_t found);
+
+// Where a walk stands on an open work: its entry of the author/work list,
+// the author's and the work's places in the name lists, and the current
+// match's place in the author's text file.
+struct WalkPlace {
+  bool valid = false;  // a work was open (in search mode: at a match)
+  int aw_index = 0;
+  int author_first = 0;  // the author's first entry
+  std::int16_t author = 0;
+  std::int16_t work = 0;
+  bool at_match = false;
+  int block = 0;
+  int offset = 0;
+};
+WalkPlace CurrentWalkPlace();
+// Opens the place's work again, at its match; 1 when it is open there.
+std::uint16_t ReturnToPlace(const WalkPlace& place);
+// A walk that found no further match: back at the place it started from,
+// its work and match shown and named by the entries, so that they and the
+// window agree. With no such place the entries name where the walk ended
+// and the window is emptied, since no text is open.
+void ShowWalkEnd(const WalkPlace& from);
+
+// Shows the citation of the open work's current line in the Cit. entry.
+void SetNewCit();
+
+// Shows the open work in the text window. Every command that opens a work
+// or moves its current line shows it before it ends, so that the window and
+// the entries always agree.
+void ShowText();
+// The Author and Work entries name where the walk stands.
+void ShowSelection();

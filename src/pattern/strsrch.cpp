@@ -1,0 +1,174 @@
+// STRSRCH: the engine choice, the ignore sets and the skip-table search.
+#include "pattern/strsrch.h"
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/services.h"
+#include "pattern/regex.h"
+
+int searchtype = 0;
+const char diacrit[] = "()|+/\\=";
+const char* const igset[2] = {&diacrit[0], "\\/="};
+
+namespace {
+
+// The ignore set as a table of 256 flags. The word-list and text searches
+// hand the matcher the same set for every call of a search, so the table of
+// the last set is kept and made again only for another set.
+const std::array<bool, 256>& IgnoredTable(const char* ig_set) {
+  static std::array<bool, 256> table{};
+  static std::array<char, 32> kept{};
+  static bool have = false;
+  const char* set = ig_set != nullptr ? ig_set : "";
+  const std::size_t len = std::strlen(set);
+  if (have && len < kept.size() && std::memcmp(kept.data(), set, len + 1) == 0) return table;
+  table.fill(false);
+  for (const char* c = set; *c != '\0'; ++c) table[static_cast<std::uint8_t>(*c)] = true;
+  have = len < kept.size();
+  if (have) std::memcpy(kept.data(), set, len + 1);
+  return table;
+}
+
+// The plain search of one- and two-character patterns over the
+// NUL-terminated text. Like the skip-table search, it finds the pattern's
+// characters other than ignore-set characters with only ignore-set
+// characters between them, so that EN finds E)N and WN finds W(=N; and the
+// occurrence takes in the ignore-set characters just before its first
+// letter, as it does there.
+const std::uint8_t* ShortSearch(const std::uint8_t* pattern, std::size_t len,
+                                const std::uint8_t* text, const char* ignore_set) {
+  const std::array<bool, 256>& ignored = IgnoredTable(ignore_set);
+  std::array<std::uint8_t, 2> work{};
+  std::size_t work_len = 0;
+  for (std::size_t i = 0; i < len; ++i) {
+    if (!ignored[pattern[i]]) work[work_len++] = pattern[i];
+  }
+  if (work_len == 0) return nullptr;
+  const auto first = static_cast<char>(work[0]);
+  for (const char* hit = std::strchr(reinterpret_cast<const char*>(text), first); hit != nullptr;
+       hit = std::strchr(hit + 1, first)) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(hit);
+    const std::uint8_t* end = p + 1;
+    if (work_len == 2) {
+      while (ignored[*end]) ++end;
+      if (*end != work[1]) continue;
+      ++end;
+    }
+    while (ignored[*end]) ++end;
+    const std::uint8_t* begin = p;
+    while (begin > text && ignored[begin[-1]]) --begin;
+    beg_of_patt = begin;
+    end_of_patt = end;
+    return begin;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int ChangeIgnoreSet() {
+  searchtype = searchtype == 0 ? 1 : 0;
+  return searchtype;
+}
+
+const char* CurrentIgnoreSet() { return igset[searchtype == 1 ? 1 : 0]; }
+
+const std::uint8_t* MatchPattern(const std::uint8_t* pattern, const std::uint8_t* text,
+                                 int text_len) {
+  const char* ignore = CurrentIgnoreSet();
+  const char* pat = pattern != nullptr ? reinterpret_cast<const char*>(pattern) : "";
+  Debug("%s %s\n", pat, ignore);
+  if (text == nullptr) return nullptr;
+
+  if (std::strpbrk(pat, "#.") != nullptr) {
+    re_comp(pat, ignore);  // a pattern that does not compile matches nothing
+    return re_exec(text);
+  }
+  const std::size_t len = std::strlen(pat);
+  if (len > 2) return StrSrch(pattern, text, text_len, ignore);
+  // An empty pattern would match everywhere without moving on; it finds nothing.
+  if (len == 0) return nullptr;
+  return ShortSearch(pattern, len, text, ignore);
+}
+
+const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* text, int text_len,
+                            const char* ig_set) {
+  if (pattern == nullptr || text == nullptr || text_len <= 0) return nullptr;
+
+  // The work pattern: the typed pattern without its ignore-set characters.
+  std::array<std::uint8_t, kStrSrchPatternMax> work;
+  std::size_t m = 0;
+  const std::array<bool, 256>& ignored = IgnoredTable(ig_set);
+  for (std::size_t i = 0; pattern[i] != 0; ++i) {
+    if (i + 1 >= work.size()) return nullptr;  // longer than the work buffer: refused
+    if (!ignored[pattern[i]]) work[m++] = pattern[i];
+  }
+  if (m == 0) return nullptr;
+
+  // The occurrence is looked for from one of its characters, the anchor:
+  // the one of the work pattern that is rarest in Greek text, so that few
+  // places of the text need a closer look. Every occurrence holds the
+  // anchor at its own place, and the occurrences' anchors come in the
+  // order of the occurrences, so the first anchor around which the whole
+  // work pattern matches is the first occurrence.
+  std::size_t r = 0;
+  for (std::size_t i = 1; i < m; ++i) {
+    if (CharCommonness(work[i]) < CharCommonness(work[r])) r = i;
+  }
+  const std::uint8_t anchor = work[r];
+  const auto n = static_cast<std::size_t>(text_len);
+
+  // Whether the work pattern matches around an anchor at p, its last
+  // character standing before n; sets the match results if it does.
+  const auto verify = [&](std::size_t p) {
+    std::size_t j = p;
+    for (std::size_t k = r; k > 0; --k) {
+      // The previous character that is not in the ignore set.
+      do {
+        if (j == 0) return false;
+        --j;
+      } while (ignored[text[j]]);
+      if (text[j] != work[k - 1]) return false;
+    }
+    std::size_t t = p;
+    for (std::size_t k = r + 1; k < m; ++k) {
+      do {
+        if (++t >= n) return false;
+      } while (ignored[text[t]]);
+      if (text[t] != work[k]) return false;
+    }
+    std::size_t b = j;
+    while (b > 0 && ignored[text[b - 1]]) --b;
+    const std::uint8_t* end = text + t + 1;
+    while (ignored[*end]) ++end;
+    beg_of_patt = text + b;
+    end_of_patt = end;
+    return true;
+  };
+
+  std::size_t p = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a step: the places of the anchor in them at once.
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(anchor));
+  for (; p + 16 <= n; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+    while (hits != 0) {
+      if (verify(p + static_cast<std::size_t>(__builtin_ctz(hits)))) return beg_of_patt;
+      hits &= hits - 1;
+    }
+  }
+#endif
+  for (;;) {
+    const void* hit = std::memchr(text + p, anchor, n - p);
+    if (hit == nullptr) return nullptr;
+    p = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - text);
+    if (verify(p)) return beg_of_patt;
+    ++p;
+  }
+}
