@@ -21,6 +21,14 @@
 
 namespace {
 
+constexpr const char* kModule = "tlgmem";
+
+// The line numbers the fatal errors of this module report. Users quote them
+// and tests expect them, so they stay as they are when the file changes.
+constexpr int kLineMallocFailed = 101;   // 3, after "TLG: Out of memory"
+constexpr int kLineReallocNull = 112;    // 3, after "TLG: Can't realloc NULL pointer"
+constexpr int kLineReallocFailed = 116;  // 3, after "TLG: Out of memory"
+
 struct alignas(std::max_align_t) BlockHeader {
   std::size_t size;
 };
@@ -40,7 +48,7 @@ void* payloadOf(BlockHeader* header) { return reinterpret_cast<unsigned char*>(h
   plat::gfx::close();
   std::fputs("TLG: Out of memory\n", plat::standardError());
   ClockShutdown();
-  FatalError(3, "tlgmem", line);
+  FatalError(3, kModule, line);
 }
 
 #if defined(PELMAR_FUZZ)
@@ -98,7 +106,7 @@ std::size_t fuzzhook::LiveBlocks() { return Blocks().live.size(); }
 
 void* TLGmalloc(std::size_t size) {
   void* raw = size <= kMaxBlock ? std::calloc(1, kHeader + size) : nullptr;
-  if (raw == nullptr) outOfMemory(__LINE__);
+  if (raw == nullptr) outOfMemory(kLineMallocFailed);
   auto* header = ::new (raw) BlockHeader{size};
   Registered(payloadOf(header));
   return payloadOf(header);
@@ -109,11 +117,11 @@ void* TLGrealloc(void* chunk, std::size_t size) {
     plat::gfx::close();
     std::fputs("TLG: Can't realloc NULL pointer", plat::standardError());
     ClockShutdown();
-    FatalError(3, "tlgmem", __LINE__);
+    FatalError(3, kModule, kLineReallocNull);
   }
   const std::size_t old_size = headerOf(chunk)->size;
   void* raw = size <= kMaxBlock ? std::realloc(headerOf(chunk), kHeader + size) : nullptr;
-  if (raw == nullptr) outOfMemory(__LINE__);
+  if (raw == nullptr) outOfMemory(kLineReallocFailed);
   auto* header = static_cast<BlockHeader*>(raw);
   header->size = size;
   if (size > old_size) {

@@ -648,7 +648,7 @@ TEST_F(Texts, AWindowOfMoreThan1700LinesIsFatal99) {
         Initialize();
         OpenWork(kHomer, 1);
       },
-      ExitedWithCode(99), "^Fatal error number 99 in work at line [0-9]+\n$");
+      ExitedWithCode(99), "^Fatal error number 99 in work at line 512\n$");
 }
 
 TEST_F(Texts, ATextCutInsideTheWindowIsAShortRead) {
@@ -658,7 +658,7 @@ TEST_F(Texts, ATextCutInsideTheWindowIsAShortRead) {
         Initialize();
         OpenWork(kHomer, 1);
       },
-      ExitedWithCode(1), "^Could not read 8192 bytes in work at line [0-9]+\n$");
+      ExitedWithCode(1), "^Could not read 8192 bytes in work at line 489\n$");
 }
 
 TEST_F(Texts, AMissingTextFileLeavesTheWorkClosedAndTheProgramWorking) {
