@@ -25,10 +25,10 @@ constexpr const char* kModule = "canon";
 
 // The line numbers the fatal errors of this module report. Users quote them
 // and tests expect them, so they stay as they are when the file changes.
-constexpr int kLineNoBlock = 89;     // 230
-constexpr int kLineReadBlock = 194;  // a canon block read short
-constexpr int kLineBlockFull = 199;  // 234
-constexpr int kLineLongLine = 209;   // 232
+constexpr int kLineNoBlock = 89;      // 230
+constexpr int kLineReadBlock = 194;   // a canon block read short
+constexpr int kLineBlockFull = 199;   // 234
+constexpr int kLineLongLine = 209;    // 232
 constexpr int kLineNoCitation = 228;  // 231
 
 // The canon's own place among the texts.

@@ -12,7 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// Opcodes of the compiled program; each is followed by its operands.
+// Opcodes of the compiled program; each is followed by its operands. They
+// have a namespace of their own, so that their short names stay out of the
+// files that include this header.
+namespace regexop {
+
 enum : std::uint8_t {
   END = 0,       // end of the program, or of a closure's body
   CHR = 1,       // 1 byte: the character
@@ -28,6 +32,8 @@ enum : std::uint8_t {
   REF = 11,      // 1 byte: group number; the group's text occurs again
   CLOSURE = 12,  // one item, then END: zero or more repetitions
 };
+
+}  // namespace regexop
 
 inline constexpr std::size_t kDfaSize = 1024;
 inline constexpr std::size_t kBitBlk = 32;  // bytes of a character set

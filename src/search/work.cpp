@@ -48,7 +48,7 @@ constexpr const char* kModule = "work";
 
 // The line numbers the fatal errors of this module report. Users quote them
 // and tests expect them, so they stay as they are when the file changes.
-constexpr int kLineReadWindow = 489;  // a window block read short
+constexpr int kLineReadWindow = 489;    // a window block read short
 constexpr int kLineTooManyLines = 512;  // 99: more lines than the window holds
 constexpr int kLineBadOperator = 788;   // 99: an operator the parser never makes
 

@@ -20,7 +20,7 @@ using matcher_test::Found;
 using matcher_test::Show;
 using matcher_test::Span;
 
-bool ProgramIsEmpty() { return dfa[0] == END; }
+bool ProgramIsEmpty() { return dfa[0] == regexop::END; }
 bool BittabIsClear() {
   return std::all_of(bittab.begin(), bittab.end(), [](std::uint8_t b) { return b == 0; });
 }
@@ -222,7 +222,7 @@ TEST(ReExecTest, RecordsTheGroups) {
 }
 
 TEST(ReExecTest, AnEmptyProgramMatchesNothing) {
-  dfa[0] = END;
+  dfa[0] = regexop::END;
   const ExactText text("ABC");
   EXPECT_EQ(re_exec(text.data()), nullptr);
 }
@@ -239,16 +239,16 @@ TEST_F(ReFailDeathTest, WritesTheMessageAndTheOpcodeInOctal) {
 
 TEST_F(ReFailDeathTest, ACorruptProgramStopsTheExecutor) {
   const ExactText text("ABC");
-  dfa.fill(END);
-  dfa[0] = BOW;
+  dfa.fill(regexop::END);
+  dfa[0] = regexop::BOW;
   dfa[1] = 0x3F;
   EXPECT_EXIT(re_exec(text.data()), testing::ExitedWithCode(1),
               "^re_exec: bad dfa\\. \\[opcode 77\\]\n$");
-  dfa[1] = CLOSURE;
-  dfa[2] = BOL;
+  dfa[1] = regexop::CLOSURE;
+  dfa[2] = regexop::BOL;
   EXPECT_EXIT(re_exec(text.data()), testing::ExitedWithCode(1),
               "^closure: bad dfa\\. \\[opcode 5\\]\n$");
-  dfa[0] = END;
+  dfa[0] = regexop::END;
 }
 
 }  // namespace

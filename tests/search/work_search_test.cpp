@@ -431,7 +431,8 @@ TEST(MatchLists, FindOfAnUnknownOperatorIsFatal) {
   TREENODE node{};
   node.type = kOperatorNode;
   node.elem.oper = '#';
-  EXPECT_EXIT(Find(&node), ::testing::ExitedWithCode(99), "Fatal error number 99 in work at line 788");
+  EXPECT_EXIT(Find(&node), ::testing::ExitedWithCode(99),
+              "Fatal error number 99 in work at line 788");
   EXPECT_EQ(Find(nullptr), nullptr);
 }
 
