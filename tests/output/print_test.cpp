@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "search/work.h"
+#include "support/scoped_swap.h"
 #include "ui/greek.h"
 
 namespace {
@@ -300,8 +301,8 @@ TEST(PrintCanonTest, TheCanonEntryWithItsFontSwitches) {
   plat::machine::loadFromText("printer 0 = lpt1.out\ndrive D = " + canon.dir().string() + "\n",
                               canon.dir().string());
   SelectPrinter(epson_fx);
-  Work.author_num = 7;
-  Work.work_num = 1;
+  const testsupport::ScopedSwap<int> author(Work.author_num, 7);
+  const testsupport::ScopedSwap<int> work(Work.work_num, 1);
   EXPECT_EQ(PrintCanon(), 1);
   plat::printer::release();
   EXPECT_EQ(ReadFile(port), kLatin + "\n\n******************************\n\n" +

@@ -11,6 +11,7 @@
 #include "matcher_test_util.h"
 #include "search/regex.h"
 #include "search/strsrch.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ TEST(MatcherCompareTest, ShortPatternsFindWhatAPlainScanFinds) {
   const std::string text_alphabet = "AAAKKBO()|+/\\=  *\x81\xC2";
   const std::string pattern_alphabet = "AAKBO()/=";
   int found = 0;
+  const testsupport::ScopedSwap<int> type(searchtype, 0);
   for (int round = 0; round < 20000; ++round) {
     searchtype = round % 2;
     const std::string pattern = RandomString(rng, pattern_alphabet, 1, 2);
@@ -160,7 +162,6 @@ TEST(MatcherCompareTest, ShortPatternsFindWhatAPlainScanFinds) {
                                 << " type " << searchtype;
     if (expected.begin >= 0) ++found;
   }
-  searchtype = 0;
   EXPECT_GT(found, 5000);
 }
 

@@ -11,6 +11,7 @@
 
 #include "matcher_test_util.h"
 #include "search/strsrch.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ TEST(ReExecTest, ClosuresBetweenAGroupAndItsReferenceOverALongText) {
   ASSERT_NE(nul, std::string::npos);
   const std::string pattern = input.substr(1, nul - 1);
   const std::string text = input.substr(nul + 1);
-  searchtype = input[0] & 1;
+  const testsupport::ScopedSwap<int> type(searchtype, input[0] & 1);
   ASSERT_EQ(re_comp(pattern.c_str(), CurrentIgnoreSet()), nullptr);
   const auto* start = reinterpret_cast<const std::uint8_t*>(text.c_str());
   const std::uint8_t* end = start + text.size();
@@ -276,7 +277,6 @@ TEST(ReExecTest, ClosuresBetweenAGroupAndItsReferenceOverALongText) {
   hit = MatchPattern(reinterpret_cast<const std::uint8_t*>(pattern.c_str()), start,
                      static_cast<int>(text.size()));
   EXPECT_TRUE(hit == nullptr || (hit >= start && hit < end));
-  searchtype = 0;
 }
 
 // Back-references to groups among closures, on a line of B's: every way of

@@ -11,6 +11,7 @@
 
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -29,11 +30,10 @@ std::vector<BETALETTER> readAll(const char* text) {
 class Greek : public testing::Test {
  protected:
   void SetUp() override {
-    latin_mode = 0;
     plat::headless::reset();
     plat::gfx::open();
   }
-  void TearDown() override { latin_mode = 0; }
+  testsupport::ScopedSwap<std::uint16_t> latin_{latin_mode, 0};
 };
 
 TEST_F(Greek, OneLetterWithItsDiacritics) {
