@@ -21,6 +21,19 @@ using matcher_test::Found;
 using matcher_test::Show;
 using matcher_test::Span;
 
+// One comparison of a matcher with its reference on one case: on a
+// difference, both spans and the case, the pattern and the text shown byte
+// for byte and then what else the case is made of.
+testing::AssertionResult SameMatch(const Span& actual, const Span& expected,
+                                   const std::string& pattern, const std::string& text,
+                                   const std::string& rest) {
+  if (actual == expected) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "found " << testing::PrintToString(actual) << ", the reference "
+         << testing::PrintToString(expected) << ": pattern " << Show(pattern) << " text "
+         << Show(text) << " " << rest;
+}
+
 bool Ignored(const char* set, std::uint8_t c) {
   for (; *set != '\0'; ++set) {
     if (static_cast<std::uint8_t>(*set) == c) return true;
@@ -91,8 +104,8 @@ TEST(MatcherCompareTest, SkipTableSearchFindsWhatAPlainScanFinds) {
     const ExactText exact(text);
     const Span expected = ReferenceScan(pattern, text, text_len, set);
     const Span actual = Found(exact, StrSrch(Bytes(pattern), exact.data(), text_len, set));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text)
-                                << " length " << text_len << " set " << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text,
+                          "length " + std::to_string(text_len) + " set " + set));
     if (expected.begin >= 0) ++found;
   }
   // The cases are not all misses.
@@ -134,8 +147,8 @@ TEST(MatcherCompareTest, SkipTableSearchOnLongTextsFindsWhatAPlainScanFinds) {
     const ExactText exact(text);
     const Span expected = ReferenceScan(pattern, text, text_len, set);
     const Span actual = Found(exact, StrSrch(Bytes(pattern), exact.data(), text_len, set));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text)
-                                << " length " << text_len << " set " << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text,
+                          "length " + std::to_string(text_len) + " set " + set));
     if (expected.begin >= 0) ++found;
   }
   EXPECT_GT(found, 2000);
@@ -158,8 +171,7 @@ TEST(MatcherCompareTest, ShortPatternsFindWhatAPlainScanFinds) {
         ReferenceScan(pattern, text, static_cast<int>(text.size()), CurrentIgnoreSet());
     const Span actual =
         Found(exact, MatchPattern(Bytes(pattern), exact.data(), static_cast<int>(text.size())));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text)
-                                << " type " << searchtype;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text, "type " + std::to_string(searchtype)));
     if (expected.begin >= 0) ++found;
   }
   EXPECT_GT(found, 5000);
@@ -202,8 +214,7 @@ TEST(MatcherCompareTest, RegularExpressionsAgreeWithTheSkipTableSearchOnPlainWor
     const Span expected = FirstWholeWord(pattern, exact, set);
     ASSERT_EQ(re_comp(pattern.c_str(), set), nullptr) << pattern;
     const Span actual = Found(exact, re_exec(exact.data()));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
-                                << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text, std::string("set ") + set));
     if (expected.begin >= 0) ++found;
   }
   EXPECT_GT(found, 1000);
@@ -235,8 +246,7 @@ TEST(MatcherCompareTest, RememberedFailuresChangeNoMatch) {
     const Span expected = Found(exact, re_exec(exact.data()));
     SetRememberFailures(true);
     const Span actual = Found(exact, re_exec(exact.data()));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
-                                << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text, std::string("set ") + set));
     ++compiled;
     if (expected.begin >= 0) ++found;
   }
@@ -265,8 +275,7 @@ TEST(MatcherCompareTest, PassingOverLinesChangesNoMatch) {
     const Span actual = Found(exact, re_exec(exact.data()));
     ASSERT_EQ(re_comp(("[Q]#" + pattern).c_str(), set), nullptr) << pattern;
     const Span expected = Found(exact, re_exec(exact.data()));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
-                                << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text, std::string("set ") + set));
     ++compiled;
     if (expected.begin >= 0) ++found;
   }
@@ -326,8 +335,8 @@ TEST(MatcherCompareTest, LookingAtTheRequiredCharactersNeighboursChangesNoMatch)
     const Span actual = Found(exact, re_exec(start));
     ASSERT_EQ(re_comp(("[Q]#" + pattern).c_str(), set), nullptr) << pattern;
     const Span expected = Found(exact, re_exec(start));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " from " << from << " set "
-                                << set << " text " << Show(text);
+    ASSERT_TRUE(
+        SameMatch(actual, expected, pattern, text, "from " + std::to_string(from) + " set " + set));
     ++compiled;
     if (expected.begin >= 0) ++found;
   }
