@@ -6,6 +6,11 @@
 // word-end test, so it matches whole words only. Characters of the ignore set
 // given to the compiler are dropped from the pattern and stepped over in the
 // text before every item.
+//
+// The compiler is regex.cpp, the executor regex_exec.cpp; the executor's
+// failure memo (regex_memo) and its required-character prefilter
+// (regex_required) have files of their own, and regex_program.h holds what
+// they all read of the compiled program.
 #pragma once
 
 #include <array>

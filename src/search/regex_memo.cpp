@@ -19,8 +19,6 @@ void SetRememberFailures(bool on) { remember_failures = on; }
 
 namespace regeximpl {
 
-// Forgets the last call's failures and learns the closures of the program
-// now in dfa.
 void FailureMemo::Start() {
   for (std::size_t slot = 0; slot < closures_; ++slot) {
     for (Way& way : ways_[slot]) Clear(way);
@@ -74,8 +72,6 @@ void FailureMemo::Start() {
   }
 }
 
-// A group boundary was set: in a program with a back-reference, the
-// failures found from now on belong to the text the groups now hold.
 void FailureMemo::GroupSet() {
   if (!active_ || !has_ref_) return;
   std::string signature;
@@ -95,9 +91,6 @@ void FailureMemo::GroupSet() {
   current_ = at->second;
 }
 
-// Whether the program from dfa[a] to its end may set a group boundary
-// (operand bytes are read as operations too, which only errs on the side
-// of remembering less).
 bool FailureMemo::SetsGroups(std::size_t a) {
   for (; a < kDfaSize && dfa[a] != END; ++a) {
     if (dfa[a] == BOT || dfa[a] == EOT) return true;
