@@ -28,7 +28,7 @@ using IconSlot = std::array<std::uint8_t, kIconSlotBytes>;
 
 // An image of 16 x 9 pixels: the header (width - 1, height - 1, little
 // endian), then each row's two bytes, leftmost pixels first.
-constexpr IconSlot makeIcon(const std::array<std::uint16_t, kIconRows>& rows) {
+constexpr IconSlot MakeIcon(const std::array<std::uint16_t, kIconRows>& rows) {
   IconSlot slot{};
   slot[0] = 15;
   slot[2] = kIconRows - 1;
@@ -41,8 +41,8 @@ constexpr IconSlot makeIcon(const std::array<std::uint16_t, kIconRows>& rows) {
 
 // 0: the sand in the lower bulb; 1: the sand in the upper bulb.
 constexpr std::array<IconSlot, 2> timer_icon = {
-    makeIcon({0x0000, 0x3FF0, 0x1860, 0x0CC0, 0x0780, 0x0FC0, 0x1FE0, 0x3FF0, 0x0000}),
-    makeIcon({0x0000, 0x3FF0, 0x1FE0, 0x0FC0, 0x0780, 0x0CC0, 0x1860, 0x3FF0, 0x0000}),
+    MakeIcon({0x0000, 0x3FF0, 0x1860, 0x0CC0, 0x0780, 0x0FC0, 0x1FE0, 0x3FF0, 0x0000}),
+    MakeIcon({0x0000, 0x3FF0, 0x1FE0, 0x0FC0, 0x0780, 0x0CC0, 0x1860, 0x3FF0, 0x0000}),
 };
 
 std::uint16_t timer = 0;  // 1 while the clock runs
@@ -53,7 +53,7 @@ std::int16_t tic = 0;     // ticks 0 .. 19, counted always
 bool drawn = false;
 plat::timer::TickHandler old_clock = nullptr;
 
-void drawIcon(int index, plat::gfx::PutOp op) {
+void DrawIcon(int index, plat::gfx::PutOp op) {
   std::span<const std::uint8_t> image(timer_icon[static_cast<std::size_t>(index)].data(),
                                       kIconBytes);
   plat::gfx::putImage(kIconX, kIconY, image, op);
@@ -62,7 +62,7 @@ void drawIcon(int index, plat::gfx::PutOp op) {
 void ClockTick() {
   tic = tic == 19 ? 0 : static_cast<std::int16_t>(tic + 1);
   if (timer == 1 && tic == 0) {
-    drawIcon(nicon, plat::gfx::PutOp::Copy);
+    DrawIcon(nicon, plat::gfx::PutOp::Copy);
     drawn = true;
     nicon = nicon == 0 ? 1 : 0;
   }
@@ -93,7 +93,7 @@ void ClockToggle(std::uint16_t val) {
     return;
   }
   nicon = nicon == 0 ? 1 : 0;
-  if (drawn) drawIcon(nicon, plat::gfx::PutOp::Xor);
+  if (drawn) DrawIcon(nicon, plat::gfx::PutOp::Xor);
   drawn = false;
   timer = 0;
 }

@@ -21,6 +21,14 @@
 
 namespace {
 
+constexpr const char* kModule = "tlgmem";
+
+// The line numbers the fatal errors of this module report. Users quote them
+// and tests expect them, so they stay as they are when the file changes.
+constexpr int kLineMallocFailed = 101;   // 3, after "TLG: Out of memory"
+constexpr int kLineReallocNull = 112;    // 3, after "TLG: Can't realloc NULL pointer"
+constexpr int kLineReallocFailed = 116;  // 3, after "TLG: Out of memory"
+
 struct alignas(std::max_align_t) BlockHeader {
   std::size_t size;
 };
@@ -30,17 +38,17 @@ constexpr std::size_t kHeader = sizeof(BlockHeader);
 // heap (and before the size arithmetic could wrap).
 constexpr std::size_t kMaxBlock = static_cast<std::size_t>(PTRDIFF_MAX) - kHeader;
 
-BlockHeader* headerOf(void* chunk) {
+BlockHeader* HeaderOf(void* chunk) {
   return reinterpret_cast<BlockHeader*>(static_cast<unsigned char*>(chunk) - kHeader);
 }
 
-void* payloadOf(BlockHeader* header) { return reinterpret_cast<unsigned char*>(header) + kHeader; }
+void* PayloadOf(BlockHeader* header) { return reinterpret_cast<unsigned char*>(header) + kHeader; }
 
-[[noreturn]] void outOfMemory(int line) {
+[[noreturn]] void OutOfMemory(int line) {
   plat::gfx::close();
   std::fputs("TLG: Out of memory\n", plat::standardError());
   ClockShutdown();
-  FatalError(3, "tlgmem", line);
+  FatalError(3, kModule, line);
 }
 
 #if defined(PELMAR_FUZZ)
@@ -98,10 +106,10 @@ std::size_t fuzzhook::LiveBlocks() { return Blocks().live.size(); }
 
 void* TLGmalloc(std::size_t size) {
   void* raw = size <= kMaxBlock ? std::calloc(1, kHeader + size) : nullptr;
-  if (raw == nullptr) outOfMemory(__LINE__);
+  if (raw == nullptr) OutOfMemory(kLineMallocFailed);
   auto* header = ::new (raw) BlockHeader{size};
-  Registered(payloadOf(header));
-  return payloadOf(header);
+  Registered(PayloadOf(header));
+  return PayloadOf(header);
 }
 
 void* TLGrealloc(void* chunk, std::size_t size) {
@@ -109,18 +117,18 @@ void* TLGrealloc(void* chunk, std::size_t size) {
     plat::gfx::close();
     std::fputs("TLG: Can't realloc NULL pointer", plat::standardError());
     ClockShutdown();
-    FatalError(3, "tlgmem", __LINE__);
+    FatalError(3, kModule, kLineReallocNull);
   }
-  const std::size_t old_size = headerOf(chunk)->size;
-  void* raw = size <= kMaxBlock ? std::realloc(headerOf(chunk), kHeader + size) : nullptr;
-  if (raw == nullptr) outOfMemory(__LINE__);
+  const std::size_t old_size = HeaderOf(chunk)->size;
+  void* raw = size <= kMaxBlock ? std::realloc(HeaderOf(chunk), kHeader + size) : nullptr;
+  if (raw == nullptr) OutOfMemory(kLineReallocFailed);
   auto* header = static_cast<BlockHeader*>(raw);
   header->size = size;
   if (size > old_size) {
-    std::memset(static_cast<unsigned char*>(payloadOf(header)) + old_size, 0, size - old_size);
+    std::memset(static_cast<unsigned char*>(PayloadOf(header)) + old_size, 0, size - old_size);
   }
-  Moved(chunk, payloadOf(header));
-  return payloadOf(header);
+  Moved(chunk, PayloadOf(header));
+  return PayloadOf(header);
 }
 
 void TLGfree(void* chunk) {
@@ -129,5 +137,5 @@ void TLGfree(void* chunk) {
     return;
   }
   Released(chunk);
-  std::free(headerOf(chunk));
+  std::free(HeaderOf(chunk));
 }

@@ -23,6 +23,14 @@ namespace {
 
 constexpr const char* kModule = "canon";
 
+// The line numbers the fatal errors of this module report. Users quote them
+// and tests expect them, so they stay as they are when the file changes.
+constexpr int kLineNoBlock = 89;      // 230
+constexpr int kLineReadBlock = 194;   // a canon block read short
+constexpr int kLineBlockFull = 199;   // 234
+constexpr int kLineLongLine = 209;    // 232
+constexpr int kLineNoCitation = 228;  // 231
+
 // The canon's own place among the texts.
 constexpr const char* kCanonAuthor = "9999";
 constexpr const char* kCanonWork = "001";
@@ -86,7 +94,7 @@ void CollectRecord(int auth_num, int work_num) {
   std::uint16_t block = 0;
   const std::uint8_t* where = WhereisCit(CANIDTbuf, canbib_srch_cit, &block);
   if (where == nullptr || block >= kCitNotWork) {
-    FatalError(230, kModule, __LINE__);
+    FatalError(230, kModule, kLineNoBlock);
   }
   std::array<const std::uint8_t*, kCanBibBlockLines> text_index{};
   std::array<const std::uint8_t*, kCanBibBlockLines> cit_index{};
@@ -191,12 +199,12 @@ int CanBibGetBlock(long block_num, const std::uint8_t** text_index,
                    const std::uint8_t** cit_index) {
   MoveToBlock(TLGcantxt.get(), static_cast<std::uint32_t>(block_num));
   if (TLGcantxt->read(canbib_buf, kBlockSize) != kBlockSize) {
-    ReadError(kBlockSize, kModule, __LINE__);
+    ReadError(kBlockSize, kModule, kLineReadBlock);
   }
   canbib_buf[kBlockSize] = 0;
   const int count = IndexBlock(canbib_buf, text_index, cit_index, kCanBibBlockLines);
   if (count >= kCanBibBlockLines) {
-    FatalError(234, kModule, __LINE__);
+    FatalError(234, kModule, kLineBlockFull);
   }
   return count;
 }
@@ -206,7 +214,7 @@ void CanBibReadLine(const std::uint8_t* text_line, char** can_bib_line) {
   while (text_line[len] != 0 && text_line[len] < 0x80) {
     ++len;
     if (len > kCanBibLineMax) {
-      FatalError(232, kModule, __LINE__);
+      FatalError(232, kModule, kLineLongLine);
     }
   }
   if (len > 0 && text_line[len - 1] == ' ') {
@@ -225,7 +233,7 @@ int CanBibFindCit(const std::uint8_t* const* cit_index) {
       return line;
     }
   }
-  FatalError(231, kModule, __LINE__);
+  FatalError(231, kModule, kLineNoCitation);
 }
 
 int CanBibToDisk(const char* filename) {

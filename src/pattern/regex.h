@@ -6,15 +6,22 @@
 // word-end test, so it matches whole words only. Characters of the ignore set
 // given to the compiler are dropped from the pattern and stepped over in the
 // text before every item.
+//
+// The compiler is regex.cpp, the executor regex_exec.cpp; the executor's
+// failure memo (regex_memo) and its required-character prefilter
+// (regex_required) have files of their own, and regex_program.h holds what
+// they all read of the compiled program.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "pattern/match.h"
+// Opcodes of the compiled program; each is followed by its operands. They
+// have a namespace of their own, so that their short names stay out of the
+// files that include this header.
+namespace regexop {
 
-// Opcodes of the compiled program; each is followed by its operands.
 enum : std::uint8_t {
   END = 0,       // end of the program, or of a closure's body
   CHR = 1,       // 1 byte: the character
@@ -30,6 +37,8 @@ enum : std::uint8_t {
   REF = 11,      // 1 byte: group number; the group's text occurs again
   CLOSURE = 12,  // one item, then END: zero or more repetitions
 };
+
+}  // namespace regexop
 
 inline constexpr std::size_t kDfaSize = 1024;
 inline constexpr std::size_t kBitBlk = 32;  // bytes of a character set

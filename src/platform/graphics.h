@@ -7,6 +7,7 @@
 // drawing by the tick never interleaves with one by the program.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -73,6 +74,11 @@ void line(int x1, int y1, int x2, int y2);
 void outTextXY(int x, int y, std::string_view text);
 inline constexpr int kCharWidth = 8;
 inline constexpr int kCharHeight = 8;
+// The 8 by 8 font's glyph for c: eight rows, top first, bit 7 of a row the
+// leftmost pixel; characters outside 32..126 are blank. For glyph tables of
+// the program that draw some characters as this font does. It reads a table
+// fixed at compile time, so it may be called while static objects are made.
+const std::array<std::uint8_t, 8>& textGlyph(unsigned char c);
 
 // Image format: two little-endian 16-bit words, width - 1 and height - 1,
 // then the rows top to bottom, 1 bit a pixel, most significant bit leftmost,

@@ -46,6 +46,12 @@ namespace {
 
 constexpr const char* kModule = "work";
 
+// The line numbers the fatal errors of this module report. Users quote them
+// and tests expect them, so they stay as they are when the file changes.
+constexpr int kLineReadWindow = 489;    // a window block read short
+constexpr int kLineTooManyLines = 512;  // 99: more lines than the window holds
+constexpr int kLineBadOperator = 788;   // 99: an operator the parser never makes
+
 // 1 until the window's buffers have been taken.
 int first_work = 1;
 unsigned int work_beg_found = 0;
@@ -486,7 +492,7 @@ unsigned int LoadBlocks() {
   }
   for (int i = 0; i < count; ++i) {
     if (!ReadBlock(Work.curr_block + i, Work.buffers[static_cast<std::size_t>(i)])) {
-      ReadError(kWorkBlockSize, kModule, __LINE__);
+      ReadError(kWorkBlockSize, kModule, kLineReadWindow);
     }
   }
   Work.curr_block += count;
@@ -509,7 +515,7 @@ void MakeLineIndex(int num_blocks) {
     const int count =
         IndexBlock(Work.buffers[b], &Work.linestart[at], &Work.citstart[at], kWorkMaxLines - lines);
     if (count > kWorkMaxLines - lines) {
-      FatalError(99, kModule, __LINE__);
+      FatalError(99, kModule, kLineTooManyLines);
     }
     lines += count;
     Work.line_cnt[b] = count;
@@ -785,7 +791,7 @@ MATCHLIST* Find(const TREENODE* ptree) {
     case '~':
       return NotMatchList(left, right);
     default:
-      FatalError(99, kModule, __LINE__);
+      FatalError(99, kModule, kLineBadOperator);
   }
 }
 

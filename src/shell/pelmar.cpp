@@ -22,7 +22,7 @@
 namespace {
 
 // The switch letter: the second character of the first argument, or 0.
-char switchLetter(int argc, char** argv) {
+char SwitchLetter(int argc, char** argv) {
   if (argc < 2 || argv[1] == nullptr) return 0;
   const std::string_view first(argv[1]);
   return first.size() >= 2 ? first[1] : 0;
@@ -31,7 +31,7 @@ char switchLetter(int argc, char** argv) {
 }  // namespace
 
 std::uint16_t ReadSwitches(int argc, char** argv) {
-  const char letter = switchLetter(argc, argv);
+  const char letter = SwitchLetter(argc, argv);
   if (letter == 'D') {
     debug_pelmar = 1;
     if (!OpenDebugLog()) {

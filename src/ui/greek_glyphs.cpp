@@ -6,11 +6,13 @@
 // stand in rows 1 to 6, a row lower than the text font's: a breathing or an
 // accent ends in the row just above the cell, and on a capital that filled
 // row 0 it would join the letter's top (a capital omicron with its
-// breathing read as a small delta).
+// breathing read as a small delta). The comma, the full stop and the
+// exclamation mark are the text font's own glyphs, taken from it.
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "platform/graphics.h"
 #include "ui/greek.h"
 
 namespace {
@@ -547,26 +549,6 @@ constexpr GlyphArt kArt[] = {
     "........",
     "........",
   }},
-  {',', {  // comma
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "..XX....",
-    "..XX....",
-    ".XX.....",
-  }},
-  {'.', {  // full stop
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "..XX....",
-    "..XX....",
-    "........",
-  }},
   {';', {  // question mark
     "........",
     "........",
@@ -595,16 +577,6 @@ constexpr GlyphArt kArt[] = {
     ".XXXXX..",
     "........",
     "........",
-    "........",
-  }},
-  {'!', {  // exclamation mark
-    "..XX....",
-    ".XXXX...",
-    ".XXXX...",
-    "..XX....",
-    "..XX....",
-    "........",
-    "..XX....",
     "........",
   }},
 
@@ -709,10 +681,24 @@ constexpr GlyphSlot slotOf(const std::string_view (&rows)[8]) {
   return slot;
 }
 
-constexpr std::array<GlyphSlot, 128> buildTable() {
+// A slot holding the text font's glyph for c.
+GlyphSlot textFontSlot(unsigned char c) {
+  GlyphSlot slot{};
+  slot[0] = 7;  // width - 1, low byte first
+  slot[2] = 7;  // height - 1
+  const std::array<std::uint8_t, 8>& rows = plat::gfx::textGlyph(c);
+  for (std::size_t r = 0; r < 8; ++r) slot[4 + r] = rows[r];
+  return slot;
+}
+
+std::array<GlyphSlot, 128> buildTable() {
   std::array<GlyphSlot, 128> table{};
   for (const GlyphArt& art : kArt) {
     table[static_cast<unsigned char>(art.code)] = slotOf(art.rows);
+  }
+  // The marks drawn exactly as the text font draws them.
+  for (const char c : {',', '.', '!'}) {
+    table[static_cast<unsigned char>(c)] = textFontSlot(static_cast<unsigned char>(c));
   }
   // Capital sigma has a second code.
   table['J'] = table['S'];
@@ -725,6 +711,9 @@ constexpr std::array<GlyphSlot, 128> buildTable() {
 
 }  // namespace
 
-constinit const std::array<GlyphSlot, 128> Greek = buildTable();
+// Made while the program's static objects are made, from the text font's
+// table among others, which is fixed at compile time; nothing reads this
+// table before main.
+const std::array<GlyphSlot, 128> Greek = buildTable();
 
 bool HasGreekGlyph(unsigned char code) { return code < Greek.size() && Greek[code][0] != 0; }

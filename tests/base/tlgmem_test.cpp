@@ -45,18 +45,18 @@ TEST(TLGrealloc, KeepsContentsAndZeroFillsWhatItGains) {
 TEST(TLGmemDeathTest, OutOfMemoryIsFatalErrorThree) {
   plat::headless::reset();
   EXPECT_EXIT(TLGmalloc(std::numeric_limits<std::size_t>::max()), testing::ExitedWithCode(3),
-              "^TLG: Out of memory\nFatal error number 3 in tlgmem at line [0-9]+\n$");
+              "^TLG: Out of memory\nFatal error number 3 in tlgmem at line 101\n$");
   void* block = TLGmalloc(4);
   EXPECT_EXIT(TLGrealloc(block, std::numeric_limits<std::size_t>::max() - 1),
               testing::ExitedWithCode(3),
-              "^TLG: Out of memory\nFatal error number 3 in tlgmem at line [0-9]+\n$");
+              "^TLG: Out of memory\nFatal error number 3 in tlgmem at line 116\n$");
   TLGfree(block);
 }
 
 TEST(TLGmemDeathTest, ResizingNullIsFatalErrorThree) {
   plat::headless::reset();
   EXPECT_EXIT(TLGrealloc(nullptr, 10), testing::ExitedWithCode(3),
-              "^TLG: Can't realloc NULL pointerFatal error number 3 in tlgmem at line [0-9]+\n$");
+              "^TLG: Can't realloc NULL pointerFatal error number 3 in tlgmem at line 112\n$");
 }
 
 TEST(TLGmemDeathTest, FreeingNullOnlySaysSo) {

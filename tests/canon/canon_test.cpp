@@ -159,7 +159,7 @@ TEST(CanonDeathTest, ALineOf100CharactersIsFatal) {
       cittest::Cat({CanonLine(1, "a", 1, std::string(100, 'L')), Bytes{0xFE}}));
   corpus.Open();
   EXPECT_EXIT(CanBibGetBiblio(1, 0), ::testing::ExitedWithCode(232),
-              "Fatal error number 232 in canon");
+              "Fatal error number 232 in canon at line 209");
 }
 
 TEST(CanonDeathTest, ABlockOf500LinesIsFatal) {
@@ -173,7 +173,7 @@ TEST(CanonDeathTest, ABlockOf500LinesIsFatal) {
   corpus.ReplaceFirstBlock(block);
   corpus.Open();
   EXPECT_EXIT(CanBibGetBiblio(1, 0), ::testing::ExitedWithCode(234),
-              "Fatal error number 234 in canon");
+              "Fatal error number 234 in canon at line 199");
 }
 
 TEST(CanonDeathTest, ARecordTheTableDoesNotPlaceIsFatal) {
@@ -191,7 +191,7 @@ TEST(CanonDeathTest, NoLineAtOrAfterTheCitationIsFatal) {
   corpus.ReplaceFirstBlock(cittest::Cat({CanonLine(1, "a", 1, "PRIMUS"), Bytes{0xFE}}));
   corpus.Open();
   EXPECT_EXIT(CanBibGetBiblio(3, 0), ::testing::ExitedWithCode(231),
-              "Fatal error number 231 in canon");
+              "Fatal error number 231 in canon at line 228");
 }
 
 TEST(CanonTest, ToDiskAppendsTheHeaderAndTheLines) {

@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
+#include "support/scoped_swap.h"
 #include "ui/entry.h"
 #include "ui/greek.h"
 #include "ui/win.h"
@@ -50,11 +51,9 @@ inline void BringUp() {
 
 class MainScreen : public testing::Test {
  protected:
-  void SetUp() override {
-    latin_mode = 0;
-    searchtype = 0;
-    BringUp();
-  }
+  testsupport::ScopedSwap<std::uint16_t> latin_mode_{latin_mode, 0};
+  testsupport::ScopedSwap<int> searchtype_{searchtype, 0};
+  void SetUp() override { BringUp(); }
 
   void press(std::uint16_t key, std::uint16_t shift = 0) {
     plat::headless::pushKey(key, shift);

@@ -21,6 +21,7 @@
 #include "corpus/init.h"
 #include "output/epson_fx.h"
 #include "output/file_size_limit.h"
+#include "output/fx_bytes.h"
 #include "output/print.h"
 #include "output/savetext.h"
 #include "platform/dosfile.h"
@@ -38,10 +39,10 @@ using Strings = std::vector<std::string>;
 
 const fs::path kBuiltFont = fs::path(PELMAR_BINARY_DIR) / "epson_fx.fxf";
 const std::string kSeparator = "--------------------------";
-const std::string kInit("\x1b@\x1bl\x05\0", 6);
-const std::string kFlush("\x1b\x66\x01\0", 4);
-const std::string kLatin("\x1b%\0\0", 4);
-const std::string kLineFeed("\r\n\0", 3);
+using outputtest::kFlush;
+using outputtest::kInit;
+using outputtest::kLatin;
+using outputtest::kLineFeed;
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -69,17 +70,7 @@ Strings RecordCitations(const fs::path& path) {
 }
 
 // What selecting the Greek set sends for the built font.
-std::string GreekDownload() {
-  std::string font = ReadBytes(kBuiltFont);
-  font.resize(kFxFontBytes, '\0');
-  std::string bytes;
-  for (int r = 0; r < kFxRecords; ++r) {
-    const std::string record =
-        font.substr(static_cast<std::size_t>(r * kFxRecordSize), kFxRecordSize);
-    bytes += std::string("\x1b&\0", 3) + record[0] + record[0] + record.substr(1);
-  }
-  return bytes + std::string("\x1b%\x01\0", 4);
-}
+std::string GreekDownload() { return outputtest::GreekFor(ReadBytes(kBuiltFont)); }
 
 // A Beta Code line as the driver prints it.
 std::string Printed(const std::string& beta) {

@@ -18,6 +18,7 @@
 #include "corpus/awlst.h"
 #include "corpus/init.h"
 #include "search/work.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -217,8 +218,7 @@ TEST_F(TextCommands, CommandsOnReleasedListsAreRefused) {
 // After an interface-test start no corpus is loaded: the searches say so,
 // the other commands refuse as they do without a selection.
 TEST_F(TextCommands, WithoutACorpusTheSearchesAreRefused) {
-  std::uint8_t* const loaded = LINXbuf;
-  LINXbuf = nullptr;
+  const testsupport::ScopedSwap<std::uint8_t*> no_corpus(LINXbuf, nullptr);
   type("zeus");
   EXPECT_TRUE(NoticeShows(keyWithNotice("F1"), kNoCorpusNotice, 2));
   EXPECT_TRUE(NoticeShows(keyWithNotice("F2"), kNoCorpusNotice, 2));
@@ -230,20 +230,17 @@ TEST_F(TextCommands, WithoutACorpusTheSearchesAreRefused) {
   EXPECT_TRUE(NoticeShows(keyWithNotice("F5"), "     No more works or authors    ", 2));
   EXPECT_TRUE(NoticeShows(keyWithNotice("F6"), "    No work specified yet     ", 2));
   EXPECT_TRUE(NoticeShows(keyWithNotice("F7"), "     No work specified yet     ", 2));
-  LINXbuf = loaded;
 }
 
 // An author whose ID table holds none of the works the list names for it:
 // no title to show, nothing chosen, F4 refused; the walk passes over it.
 TEST_F(TextCommands, AnAuthorWithNoneOfItsListedWorks) {
-  std::uint8_t* const loaded = AWLSTbuf;
-  auto* changed = static_cast<std::uint8_t*>(TLGmalloc(kAwlstSize));
-  std::memcpy(changed, loaded, kAwlstSize);
+  std::vector<std::uint8_t> changed(AWLSTbuf, AWLSTbuf + kAwlstSize);
   // Sappho's one work, numbered 1 in her ID table, listed as work 7.
   for (std::size_t i = 0; i < kAwlstSize; i += 3) {
-    if (GetAuthNum(changed + i) == 9) changed[i + 2] = 7;
+    if (GetAuthNum(&changed[i]) == 9) changed[i + 2] = 7;
   }
-  AWLSTbuf = changed;
+  const testsupport::ScopedSwap<std::uint8_t*> changed_list(AWLSTbuf, changed.data());
   key("Alt-A");
   type("sap");
   key("F3");
@@ -261,22 +258,19 @@ TEST_F(TextCommands, AnAuthorWithNoneOfItsListedWorks) {
   choose(2);
   EXPECT_EQ(value(author_entry), "Homerus");
   EXPECT_EQ(cit(), "1.128");
-  AWLSTbuf = loaded;
-  TLGfree(changed);
 }
 
 // A list of more authors than the name list holds: the first 849 names,
 // and the Author entry of a later author from the author table.
 TEST_F(TextCommands, MoreAuthorsThanTheNameListHolds) {
-  std::uint8_t* const loaded = AWLSTbuf;
-  auto* many = static_cast<std::uint8_t*>(TLGmalloc(kAwlstSize));
+  std::vector<std::uint8_t> many(kAwlstSize, 0);
   for (std::size_t a = 0; a < 900; ++a) {
     const std::size_t author = a + 1;
     many[3 * a] = static_cast<std::uint8_t>(author >> 6);
     many[3 * a + 1] = static_cast<std::uint8_t>((author & 0x3F) << 2);
     many[3 * a + 2] = 1;
   }
-  AWLSTbuf = many;
+  const testsupport::ScopedSwap<std::uint8_t*> many_list(AWLSTbuf, many.data());
   CreateFullAWList();
   ASSERT_EQ(AWSize(), 900);
   EXPECT_EQ(createAuthorNameList(author_list), kMaxAuthorNames);
@@ -292,8 +286,6 @@ TEST_F(TextCommands, MoreAuthorsThanTheNameListHolds) {
   freeNameList(author_list);
   author_list[0] = nullptr;
   FreeAWList();
-  AWLSTbuf = loaded;
-  TLGfree(many);
 }
 
 }  // namespace

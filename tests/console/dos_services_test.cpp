@@ -11,22 +11,14 @@
 
 #include "output/file_size_limit.h"
 #include "platform/machine.h"
+#include "support/own_dir.h"
 
 namespace dos = plat::dossvc;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of this test's own in the build tree, so that tests run in
-// parallel, or from another build, never share one.
-std::filesystem::path OwnDir(const char* prefix) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(prefix) + "_" + info->test_suite_name() + "_" + info->name();
-  for (char& c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
-  }
-  return std::filesystem::path(PELMAR_BINARY_DIR) / "test-tmp" / name;
-}
+using testsupport::OwnDir;
 
 class DosServicesTest : public ::testing::Test {
  protected:

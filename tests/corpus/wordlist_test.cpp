@@ -21,6 +21,7 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/machine.h"
+#include "support/scoped_swap.h"
 #include "tlgbuild/fixture.h"
 #include "ui/notice.h"
 
@@ -521,7 +522,6 @@ TEST(CountWords, CountsRecordStartsBeforeThePosition) {
 // the whole word.
 TEST(LongStoredWords, AreCutToTheirField) {
   const fs::path dir = tlgbuild::MakeTempDir("pelmar_long");
-  std::uint8_t* const saved_linx = LINXbuf;
   std::vector<std::uint8_t> block(2 * kBlockSize, 0);
   std::size_t at = 0;
   block[at++] = 0x82;
@@ -539,9 +539,10 @@ TEST(LongStoredWords, AreCutToTheirField) {
   plat::headless::reset();
   plat::gfx::open();
   SetCDROMLetter(3);
-  TLGwlist = OpenTLG("TLGWLIST.INX");
+  const testsupport::ScopedSwap<std::unique_ptr<plat::dos::File>> wlist(TLGwlist,
+                                                                        OpenTLG("TLGWLIST.INX"));
   ASSERT_TRUE(TLGwlist);
-  LINXbuf = linx.data();
+  const testsupport::ScopedSwap<std::uint8_t*> linx_buf(LINXbuf, linx.data());
 
   EXPECT_EQ(CreateWordList("A.#", 1), 2);
   ASSERT_EQ(match_count, 2);
@@ -551,8 +552,6 @@ TEST(LongStoredWords, AreCutToTheirField) {
   EXPECT_EQ(match_words[1]->word_loc.WordNum, 2);
   FreeWordList();
 
-  LINXbuf = saved_linx;
-  TLGwlist.reset();
   plat::machine::reset();
   fs::remove_all(dir);
 }

@@ -12,6 +12,7 @@
 #include "platform/console/dos_services.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "support/own_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +24,7 @@ constexpr const char* kPassing =
     "drive A = a\ndrive B = b\ndrive C = c\ndrive D = d\ncurrent_drive = C\n"
     "memory_kb = 640\ndos_version = 3.30\ndiskettes = 1\ndisplay = VGA\ncdrom = D\n";
 
-// A folder of this test's own in the build tree, so that tests run in
-// parallel, or from another build, never share one.
-std::filesystem::path OwnDir(const char* prefix) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(prefix) + "_" + info->test_suite_name() + "_" + info->name();
-  for (char& c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
-  }
-  return std::filesystem::path(PELMAR_BINARY_DIR) / "test-tmp" / name;
-}
+using testsupport::OwnDir;
 
 const std::string kDashes(54, '-');
 

@@ -12,26 +12,26 @@
 
 #include "canon/canon_fixture.h"
 #include "output/epson_fx.h"
+#include "output/fx_bytes.h"
 #include "output/output_fixture.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "search/work.h"
+#include "support/scoped_swap.h"
 #include "ui/greek.h"
 
 namespace {
 
+using outputtest::GreekFor;
+using outputtest::kFlush;
+using outputtest::kFormFeed;
+using outputtest::kInit;
+using outputtest::kLatin;
+using outputtest::kLineFeed;
 using outputtest::Lines;
 using outputtest::ReadFile;
 using outputtest::WriteFile;
 
-const std::string kLatin("\x1b%\0\0", 4);
-const std::string kLineFeed("\r\n\0", 3);
-const std::string kFormFeed("\x0c\0", 2);
-const std::string kInit("\x1b@\x1bl\x05\0", 6);
-const std::string kFlush(
-    "\x1b"
-    "f\x01\0",
-    4);
 const std::string kRule = "__________";
 
 // A font file of our own for the tests: record r defines code '!' + r with
@@ -46,19 +46,6 @@ std::string TestFont() {
     }
   }
   return font;
-}
-
-// What selecting the Greek set sends for the font `font` (kFxFontBytes
-// bytes, or fewer: the rest counts as zero).
-std::string GreekFor(std::string font) {
-  font.resize(kFxFontBytes, '\0');
-  std::string bytes;
-  for (int r = 0; r < kFxRecords; ++r) {
-    const std::string record =
-        font.substr(static_cast<std::size_t>(r * kFxRecordSize), kFxRecordSize);
-    bytes += std::string("\x1b&\0", 3) + record[0] + record[0] + record.substr(1);
-  }
-  return bytes + std::string("\x1b%\x01\0", 4);
 }
 
 std::vector<BETALETTER> Letters(const char* beta) {
@@ -300,8 +287,8 @@ TEST(PrintCanonTest, TheCanonEntryWithItsFontSwitches) {
   plat::machine::loadFromText("printer 0 = lpt1.out\ndrive D = " + canon.dir().string() + "\n",
                               canon.dir().string());
   SelectPrinter(epson_fx);
-  Work.author_num = 7;
-  Work.work_num = 1;
+  const testsupport::ScopedSwap<int> author(Work.author_num, 7);
+  const testsupport::ScopedSwap<int> work(Work.work_num, 1);
   EXPECT_EQ(PrintCanon(), 1);
   plat::printer::release();
   EXPECT_EQ(ReadFile(port), kLatin + "\n\n******************************\n\n" +

@@ -14,6 +14,7 @@
 #include "output/output_fixture.h"
 #include "platform/dosfile.h"
 #include "search/work.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -176,10 +177,10 @@ TEST(SaveAndCanonTest, ACanonSaveBetweenTwoSavesStaysInTheFile) {
 TEST_F(SaveTextTest, NothingIsSavedWithoutLoadedText) {
   WriteFile("plmrsave.btx", "kept\n");
   Name("plmrsave.btx");
-  const int loaded = Work.num_blocks_loaded;
-  Work.num_blocks_loaded = 0;  // as before the first work of a run
-  EXPECT_EQ(SaveCurrentCit(), 0);
-  Work.num_blocks_loaded = loaded;
+  {
+    const testsupport::ScopedSwap<int> none(Work.num_blocks_loaded, 0);  // before any work
+    EXPECT_EQ(SaveCurrentCit(), 0);
+  }
   EXPECT_EQ(ReadFile("plmrsave.btx"), "kept\n");
   // The first save with text still starts the file afresh.
   GoTo(2);

@@ -11,6 +11,7 @@
 #include "matcher_test_util.h"
 #include "pattern/regex.h"
 #include "pattern/strsrch.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -19,6 +20,19 @@ using matcher_test::ExactText;
 using matcher_test::Found;
 using matcher_test::Show;
 using matcher_test::Span;
+
+// One comparison of a matcher with its reference on one case: on a
+// difference, both spans and the case, the pattern and the text shown byte
+// for byte and then what else the case is made of.
+testing::AssertionResult SameMatch(const Span& actual, const Span& expected,
+                                   const std::string& pattern, const std::string& text,
+                                   const std::string& rest) {
+  if (actual == expected) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "found " << testing::PrintToString(actual) << ", the reference "
+         << testing::PrintToString(expected) << ": pattern " << Show(pattern) << " text "
+         << Show(text) << " " << rest;
+}
 
 bool Ignored(const char* set, std::uint8_t c) {
   for (; *set != '\0'; ++set) {
@@ -90,8 +104,8 @@ TEST(MatcherCompareTest, SkipTableSearchFindsWhatAPlainScanFinds) {
     const ExactText exact(text);
     const Span expected = ReferenceScan(pattern, text, text_len, set);
     const Span actual = Found(exact, StrSrch(Bytes(pattern), exact.data(), text_len, set));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text)
-                                << " length " << text_len << " set " << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text,
+                          "length " + std::to_string(text_len) + " set " + set));
     if (expected.begin >= 0) ++found;
   }
   // The cases are not all misses.
@@ -133,8 +147,8 @@ TEST(MatcherCompareTest, SkipTableSearchOnLongTextsFindsWhatAPlainScanFinds) {
     const ExactText exact(text);
     const Span expected = ReferenceScan(pattern, text, text_len, set);
     const Span actual = Found(exact, StrSrch(Bytes(pattern), exact.data(), text_len, set));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text)
-                                << " length " << text_len << " set " << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text,
+                          "length " + std::to_string(text_len) + " set " + set));
     if (expected.begin >= 0) ++found;
   }
   EXPECT_GT(found, 2000);
@@ -147,6 +161,7 @@ TEST(MatcherCompareTest, ShortPatternsFindWhatAPlainScanFinds) {
   const std::string text_alphabet = "AAAKKBO()|+/\\=  *\x81\xC2";
   const std::string pattern_alphabet = "AAKBO()/=";
   int found = 0;
+  const testsupport::ScopedSwap<int> type(searchtype, 0);
   for (int round = 0; round < 20000; ++round) {
     searchtype = round % 2;
     const std::string pattern = RandomString(rng, pattern_alphabet, 1, 2);
@@ -156,11 +171,9 @@ TEST(MatcherCompareTest, ShortPatternsFindWhatAPlainScanFinds) {
         ReferenceScan(pattern, text, static_cast<int>(text.size()), CurrentIgnoreSet());
     const Span actual =
         Found(exact, MatchPattern(Bytes(pattern), exact.data(), static_cast<int>(text.size())));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " type "
-                                << searchtype;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text, "type " + std::to_string(searchtype)));
     if (expected.begin >= 0) ++found;
   }
-  searchtype = 0;
   EXPECT_GT(found, 5000);
 }
 
@@ -201,8 +214,7 @@ TEST(MatcherCompareTest, RegularExpressionsAgreeWithTheSkipTableSearchOnPlainWor
     const Span expected = FirstWholeWord(pattern, exact, set);
     ASSERT_EQ(re_comp(pattern.c_str(), set), nullptr) << pattern;
     const Span actual = Found(exact, re_exec(exact.data()));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
-                                << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text, std::string("set ") + set));
     if (expected.begin >= 0) ++found;
   }
   EXPECT_GT(found, 1000);
@@ -234,8 +246,7 @@ TEST(MatcherCompareTest, RememberedFailuresChangeNoMatch) {
     const Span expected = Found(exact, re_exec(exact.data()));
     SetRememberFailures(true);
     const Span actual = Found(exact, re_exec(exact.data()));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
-                                << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text, std::string("set ") + set));
     ++compiled;
     if (expected.begin >= 0) ++found;
   }
@@ -264,8 +275,7 @@ TEST(MatcherCompareTest, PassingOverLinesChangesNoMatch) {
     const Span actual = Found(exact, re_exec(exact.data()));
     ASSERT_EQ(re_comp(("[Q]#" + pattern).c_str(), set), nullptr) << pattern;
     const Span expected = Found(exact, re_exec(exact.data()));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " text " << Show(text) << " set "
-                                << set;
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text, std::string("set ") + set));
     ++compiled;
     if (expected.begin >= 0) ++found;
   }
@@ -325,8 +335,8 @@ TEST(MatcherCompareTest, LookingAtTheRequiredCharactersNeighboursChangesNoMatch)
     const Span actual = Found(exact, re_exec(start));
     ASSERT_EQ(re_comp(("[Q]#" + pattern).c_str(), set), nullptr) << pattern;
     const Span expected = Found(exact, re_exec(start));
-    ASSERT_EQ(actual, expected) << "pattern " << Show(pattern) << " from " << from << " set " << set
-                                << " text " << Show(text);
+    ASSERT_TRUE(
+        SameMatch(actual, expected, pattern, text, "from " + std::to_string(from) + " set " + set));
     ++compiled;
     if (expected.begin >= 0) ++found;
   }

@@ -11,6 +11,7 @@
 
 #include "matcher_test_util.h"
 #include "pattern/strsrch.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using matcher_test::Found;
 using matcher_test::Show;
 using matcher_test::Span;
 
-bool ProgramIsEmpty() { return dfa[0] == END; }
+bool ProgramIsEmpty() { return dfa[0] == regexop::END; }
 bool BittabIsClear() {
   return std::all_of(bittab.begin(), bittab.end(), [](std::uint8_t b) { return b == 0; });
 }
@@ -222,7 +223,7 @@ TEST(ReExecTest, RecordsTheGroups) {
 }
 
 TEST(ReExecTest, AnEmptyProgramMatchesNothing) {
-  dfa[0] = END;
+  dfa[0] = regexop::END;
   const ExactText text("ABC");
   EXPECT_EQ(re_exec(text.data()), nullptr);
 }
@@ -239,16 +240,16 @@ TEST_F(ReFailDeathTest, WritesTheMessageAndTheOpcodeInOctal) {
 
 TEST_F(ReFailDeathTest, ACorruptProgramStopsTheExecutor) {
   const ExactText text("ABC");
-  dfa.fill(END);
-  dfa[0] = BOW;
+  dfa.fill(regexop::END);
+  dfa[0] = regexop::BOW;
   dfa[1] = 0x3F;
   EXPECT_EXIT(re_exec(text.data()), testing::ExitedWithCode(1),
               "^re_exec: bad dfa\\. \\[opcode 77\\]\n$");
-  dfa[1] = CLOSURE;
-  dfa[2] = BOL;
+  dfa[1] = regexop::CLOSURE;
+  dfa[2] = regexop::BOL;
   EXPECT_EXIT(re_exec(text.data()), testing::ExitedWithCode(1),
               "^closure: bad dfa\\. \\[opcode 5\\]\n$");
-  dfa[0] = END;
+  dfa[0] = regexop::END;
 }
 
 }  // namespace
@@ -267,7 +268,7 @@ TEST(ReExecTest, ClosuresBetweenAGroupAndItsReferenceOverALongText) {
   ASSERT_NE(nul, std::string::npos);
   const std::string pattern = input.substr(1, nul - 1);
   const std::string text = input.substr(nul + 1);
-  searchtype = input[0] & 1;
+  const testsupport::ScopedSwap<int> type(searchtype, input[0] & 1);
   ASSERT_EQ(re_comp(pattern.c_str(), CurrentIgnoreSet()), nullptr);
   const auto* start = reinterpret_cast<const std::uint8_t*>(text.c_str());
   const std::uint8_t* end = start + text.size();
@@ -276,7 +277,6 @@ TEST(ReExecTest, ClosuresBetweenAGroupAndItsReferenceOverALongText) {
   hit = MatchPattern(reinterpret_cast<const std::uint8_t*>(pattern.c_str()), start,
                      static_cast<int>(text.size()));
   EXPECT_TRUE(hit == nullptr || (hit >= start && hit < end));
-  searchtype = 0;
 }
 
 // Back-references to groups among closures, on a line of B's: every way of

@@ -10,6 +10,7 @@
 
 #include "base/services.h"
 #include "matcher_test_util.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ using matcher_test::Span;
 
 class MatcherTest : public testing::Test {
  protected:
-  void SetUp() override { searchtype = 0; }
-  void TearDown() override { searchtype = 0; }
+  testsupport::ScopedSwap<int> searchtype_{searchtype, 0};
+  testsupport::ScopedSwap<std::uint16_t> debug_{debug_pelmar, 0};
 };
 
 struct MatchCase {
@@ -113,7 +114,6 @@ TEST_F(MatcherTest, EveryCallWritesItsTraceLine) {
   searchtype = 1;
   MatchPattern(Bytes("K.#"), text.data(), text.size());
   MatchPattern(Bytes("XY"), text.data(), text.size());
-  debug_pelmar = 0;
   std::ifstream log("pelmar.dbg");
   std::stringstream lines;
   lines << log.rdbuf();

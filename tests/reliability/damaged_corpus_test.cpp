@@ -367,52 +367,46 @@ TEST_F(WordLists, CountsThatCannotSayWhereAWordOccursAreFatal241) {
 
 // ------------------------------------------------------------- ID tables
 
-class IdTables : public DamagedCorpus {
- protected:
-  void Damage(void (*change)(Bytes&)) {
-    Bytes idt = Get(kHomerIdt);
-    change(idt);
-    Put(kHomerIdt, idt);
-  }
-};
+class IdTables : public DamagedCorpus {};
 
-TEST_F(IdTables, ABadRecordTypeBeforeAWorkEndsTheWorkList) {
-  Bytes idt = Get(kHomerIdt);
-  idt[RecordAt(idt, kRecNewWork)] = 5;
-  Put(kHomerIdt, idt);
-  EXPECT_EXIT(
-      {
-        Initialize();
-        ReadWorks(kHomer);
-      },
-      ExitedWithCode(210), "^Fatal error number 210 in citlow at line 914\n$");
-}
-
-TEST_F(IdTables, AWorkRecordOfLengthZeroIsFatal211) {
-  Bytes idt = Get(kHomerIdt);
-  const std::size_t work = RecordAt(idt, kRecNewWork);
-  idt[work + 1] = 0;
-  idt[work + 2] = 0;
-  Put(kHomerIdt, idt);
-  EXPECT_EXIT(
-      {
-        Initialize();
-        ReadWorks(kHomer);
-      },
-      ExitedWithCode(211), "^Fatal error number 211 in makelist at line 77\n$");
-}
-
-TEST_F(IdTables, ATableThatWouldLoseAWorkIsFatal) {
-  // Homer's table with its first work record (the Iliad's) changed.
+// Each damage of Homer's ID table (most to its first work record, the
+// Iliad's) with the line and exit code it ends the program with: when the
+// work list is read, or, for what only a citation's lookup reads, when the
+// Iliad is opened and the citation gone to.
+TEST_F(IdTables, EachDamageOfATableIsFatalWithItsLine) {
   struct Case {
     const char* what;
     void (*change)(Bytes&);
+    const char* go_to;  // null: the work list is read
+    int code;           // -1: either of the line's codes
     const char* line;
-    int code;
   };
   const Case cases[] = {
-      {"no bytes", [](Bytes& idt) { idt.clear(); },
-       "^Fatal error number 206 in makelist at line [0-9]+\n$", 206},
+      {"a new-work record of type 5", [](Bytes& idt) { idt[RecordAt(idt, kRecNewWork)] = 5; },
+       nullptr, 210, "^Fatal error number 210 in citlow at line 914\n$"},
+      {"a work record of length 0",
+       [](Bytes& idt) {
+         const std::size_t work = RecordAt(idt, kRecNewWork);
+         idt[work + 1] = 0;
+         idt[work + 2] = 0;
+       },
+       nullptr, 211, "^Fatal error number 211 in makelist at line 77\n$"},
+      {"a work title of 150 bytes",
+       [](Bytes& idt) {
+         idt[RecordAt(idt, kRecAuthWorkDesc, RecordAt(idt, kRecNewWork)) + 2] = 150;
+       },
+       nullptr, 208, "^Fatal error number 208 in citlow at line 619\n$"},
+      {"a level name of 150 bytes",
+       [](Bytes& idt) { idt[RecordAt(idt, kRecLowLevDesc, RecordAt(idt, kRecNewWork)) + 2] = 150; },
+       "1.50", 209, "^Fatal error number 209 in citlow at line 658\n$"},
+      {"a block-end record among the sections of type 4",
+       [](Bytes& idt) { idt[RecordAt(idt, kRecBlockEnd, RecordAt(idt, kRecNewWork))] = 4; },
+       "1.600", 210, "^Fatal error number 210 in citation at line 455\n$"},
+      {"a table of 65537 bytes", [](Bytes& idt) { idt.resize(65537, 0); }, nullptr, 218,
+       "^Fatal error number 218 in citation at line 569\n$"},
+      // The damages that would lose a work from the list.
+      {"no bytes", [](Bytes& idt) { idt.clear(); }, nullptr, 206,
+       "^Fatal error number 206 in makelist at line [0-9]+\n$"},
       {"random bytes",
        [](Bytes& idt) {
          std::uint32_t x = 12345;
@@ -421,28 +415,28 @@ TEST_F(IdTables, ATableThatWouldLoseAWorkIsFatal) {
            b = static_cast<std::uint8_t>(x >> 24);
          }
        },
-       "^Fatal error number (206|210) in (makelist|citlow) at line [0-9]+\n$", -1},
-      {"length 1",
+       nullptr, -1, "^Fatal error number (206|210) in (makelist|citlow) at line [0-9]+\n$"},
+      {"a work record of length 1",
        [](Bytes& idt) {
          const std::size_t work = RecordAt(idt, kRecNewWork);
          idt[work + 1] = 0x00;
          idt[work + 2] = 0x01;
        },
-       "^Fatal error number 213 in makelist at line [0-9]+\n$", 213},
-      {"length 0xFFFF",
+       nullptr, 213, "^Fatal error number 213 in makelist at line [0-9]+\n$"},
+      {"a work record of length 0xFFFF",
        [](Bytes& idt) {
          const std::size_t work = RecordAt(idt, kRecNewWork);
          idt[work + 1] = 0xFF;
          idt[work + 2] = 0xFF;
        },
-       "^Fatal error number 213 in makelist at line [0-9]+\n$", 213},
-      {"start block 0xFFFF",
+       nullptr, 213, "^Fatal error number 213 in makelist at line [0-9]+\n$"},
+      {"a start block 0xFFFF",
        [](Bytes& idt) {
          const std::size_t work = RecordAt(idt, kRecNewWork);
          idt[work + 3] = 0xFF;
          idt[work + 4] = 0xFF;
        },
-       "^Fatal error number 214 in makelist at line [0-9]+\n$", 214},
+       nullptr, 214, "^Fatal error number 214 in makelist at line [0-9]+\n$"},
       {"the Odyssey before the Iliad",
        [](Bytes& idt) {
          const std::size_t iliad = RecordAt(idt, kRecNewWork);
@@ -453,85 +447,30 @@ TEST_F(IdTables, ATableThatWouldLoseAWorkIsFatal) {
          idt[iliad + 3] = static_cast<std::uint8_t>(block >> 8);
          idt[iliad + 4] = static_cast<std::uint8_t>(block);
        },
-       "^Fatal error number 214 in makelist at line [0-9]+\n$", 214},
+       nullptr, 214, "^Fatal error number 214 in makelist at line [0-9]+\n$"},
   };
   const Bytes sound = Get(kHomerIdt);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Bytes idt = sound;
     c.change(idt);
     Put(kHomerIdt, idt);
+    const auto reach = [&c] {
+      Initialize();
+      if (c.go_to == nullptr) {
+        ReadWorks(kHomer);
+      } else {
+        ASSERT_EQ(OpenWork(kHomer, 1), 1u);
+        WorkGotoCit(c.go_to);
+      }
+    };
     if (c.code < 0) {
-      EXPECT_DEATH(
-          {
-            Initialize();
-            ReadWorks(kHomer);
-          },
-          c.line)
-          << c.what;
+      EXPECT_DEATH(reach(), c.line);
     } else {
-      EXPECT_EXIT(
-          {
-            Initialize();
-            ReadWorks(kHomer);
-          },
-          ExitedWithCode(c.code), c.line)
-          << c.what;
+      EXPECT_EXIT(reach(), ExitedWithCode(c.code), c.line);
     }
   }
   Put(kHomerIdt, sound);
-}
-
-TEST_F(IdTables, AWorkTitleOf150BytesIsFatal208) {
-  Bytes idt = Get(kHomerIdt);
-  const std::size_t desc = RecordAt(idt, kRecAuthWorkDesc, RecordAt(idt, kRecNewWork));
-  idt[desc + 2] = 150;
-  Put(kHomerIdt, idt);
-  EXPECT_EXIT(
-      {
-        Initialize();
-        ReadWorks(kHomer);
-      },
-      ExitedWithCode(208), "^Fatal error number 208 in citlow at line 619\n$");
-}
-
-TEST_F(IdTables, ALevelNameOf150BytesIsFatal209AtGoToCitation) {
-  Bytes idt = Get(kHomerIdt);
-  const std::size_t desc = RecordAt(idt, kRecLowLevDesc, RecordAt(idt, kRecNewWork));
-  idt[desc + 2] = 150;
-  Put(kHomerIdt, idt);
-  EXPECT_EXIT(
-      {
-        Initialize();
-        ASSERT_EQ(OpenWork(kHomer, 1), 1u);
-        WorkGotoCit("1.50");
-      },
-      ExitedWithCode(209), "^Fatal error number 209 in citlow at line 658\n$");
-}
-
-TEST_F(IdTables, ABadRecordAmongTheSectionsIsFatal210AtGoToCitation) {
-  Bytes idt = Get(kHomerIdt);
-  const std::size_t work = RecordAt(idt, kRecNewWork);
-  idt[RecordAt(idt, kRecBlockEnd, work)] = 4;
-  Put(kHomerIdt, idt);
-  EXPECT_EXIT(
-      {
-        Initialize();
-        ASSERT_EQ(OpenWork(kHomer, 1), 1u);
-        WorkGotoCit("1.600");
-      },
-      ExitedWithCode(210), "^Fatal error number 210 in citation at line 455\n$");
-}
-
-TEST_F(IdTables, AnIdTableOver64KIsFatal218) {
-  Bytes idt = Get(kHomerIdt);
-  idt.resize(65537, 0);
-  Put(kHomerIdt, idt);
-  EXPECT_EXIT(
-      {
-        Initialize();
-        ReadWorks(kHomer);
-      },
-      ExitedWithCode(218), "^Fatal error number 218 in citation at line 569\n$");
 }
 
 TEST_F(IdTables, AMissingIdTableLeavesNoWorksAndNoCitations) {
@@ -648,7 +587,7 @@ TEST_F(Texts, AWindowOfMoreThan1700LinesIsFatal99) {
         Initialize();
         OpenWork(kHomer, 1);
       },
-      ExitedWithCode(99), "^Fatal error number 99 in work at line [0-9]+\n$");
+      ExitedWithCode(99), "^Fatal error number 99 in work at line 512\n$");
 }
 
 TEST_F(Texts, ATextCutInsideTheWindowIsAShortRead) {
@@ -658,7 +597,7 @@ TEST_F(Texts, ATextCutInsideTheWindowIsAShortRead) {
         Initialize();
         OpenWork(kHomer, 1);
       },
-      ExitedWithCode(1), "^Could not read 8192 bytes in work at line [0-9]+\n$");
+      ExitedWithCode(1), "^Could not read 8192 bytes in work at line 489\n$");
 }
 
 TEST_F(Texts, AMissingTextFileLeavesTheWorkClosedAndTheProgramWorking) {

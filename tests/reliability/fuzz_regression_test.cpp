@@ -159,7 +159,7 @@ TEST_F(CanonTable, AnAuthorRecordLongerThanTheTableEndsTheLookupInsideTheBlock) 
         Initialize();
         CanBibGetBiblio(1024, 1);
       },
-      ::testing::ExitedWithCode(230), "^Fatal error number 230 in canon at line [0-9]+\n$");
+      ::testing::ExitedWithCode(230), "^Fatal error number 230 in canon at line 89\n$");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/dosfile.h"
 #include "search/work.h"
 #include "search/work_fixture.h"
+#include "support/scoped_swap.h"
 #include "tlgbuild/synth.h"
 
 namespace {
@@ -106,15 +107,13 @@ tlgbuild::Corpus SearchCorpus() {
 
 class WorkSearch : public ::testing::Test {
  protected:
+  testsupport::ScopedSwap<int> searchtype_{searchtype, 0};
   static void SetUpTestSuite() { corpus_ = new WorkCorpus(SearchCorpus()); }
   static void TearDownTestSuite() {
     delete corpus_;
     corpus_ = nullptr;
   }
-  void SetUp() override {
-    searchtype = 0;
-    WorkChangeContext(1);
-  }
+  void SetUp() override { WorkChangeContext(1); }
 
   // Opens the work in search mode for the expression and steps through
   // every match with NextMatch; answers the citations visited.
@@ -431,7 +430,8 @@ TEST(MatchLists, FindOfAnUnknownOperatorIsFatal) {
   TREENODE node{};
   node.type = kOperatorNode;
   node.elem.oper = '#';
-  EXPECT_EXIT(Find(&node), ::testing::ExitedWithCode(99), "Fatal error number 99 in work at line");
+  EXPECT_EXIT(Find(&node), ::testing::ExitedWithCode(99),
+              "Fatal error number 99 in work at line 788");
   EXPECT_EQ(Find(nullptr), nullptr);
 }
 

@@ -400,14 +400,14 @@ TEST_F(HandMadeText, TheWindowIndexesAtMost1700Lines) {
   WriteBlocks({566, 566, 566});
   file = Open();
   EXPECT_EXIT(NewWork(file.get(), "x", 7, 1, 0, 2, 0), ::testing::ExitedWithCode(99),
-              "Fatal error number 99 in work at line [0-9]+");
+              "Fatal error number 99 in work at line 512");
 }
 
 TEST_F(HandMadeText, ABlockPastTheFileEndIsAShortRead) {
   WriteBlocks({10, 10});
   auto file = Open();
   EXPECT_EXIT(NewWork(file.get(), "x", 7, 1, 0, 3, 0), ::testing::ExitedWithCode(1),
-              "Could not read 8192 bytes in work at line [0-9]+");
+              "Could not read 8192 bytes in work at line 489");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "pattern/strsrch.h"
 #include "search/work.h"
 #include "search/work_fixture.h"
+#include "support/scoped_swap.h"
 #include "tlgbuild/source.h"
 
 namespace {
@@ -39,14 +40,8 @@ using Cits = std::vector<std::string>;
 class WordsTest : public ::testing::Test {
  protected:
   explicit WordsTest(const tlgbuild::Corpus& corpus) : corpus_(corpus), loaded_(corpus_.dir()) {}
-  void SetUp() override {
-    searchtype = 0;
-    WorkChangeContext(1);
-  }
-  void TearDown() override {
-    searchtype = 0;
-    WorkChangeContext(1);
-  }
+  void SetUp() override { WorkChangeContext(1); }
+  void TearDown() override { WorkChangeContext(1); }
 
   // Opens the work in search mode for the expression and steps through
   // every match; answers the citations visited.
@@ -133,6 +128,7 @@ class WordsTest : public ::testing::Test {
 
   WorkCorpus corpus_;
   LoadedCorpus loaded_;
+  testsupport::ScopedSwap<int> searchtype_{searchtype, 0};
 };
 
 // ---- Capitals with a breathing under Include Diacriticals.

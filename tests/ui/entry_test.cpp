@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
+#include "support/scoped_swap.h"
 #include "ui/button.h"
 #include "ui/golden.h"
 #include "ui/list.h"
@@ -47,10 +48,10 @@ constexpr std::array<const char*, 25> kWords = {
 
 class Entries : public testing::Test {
  protected:
+  testsupport::ScopedSwap<std::uint16_t> latin_mode_{latin_mode, 0};
   void SetUp() override {
     plat::headless::reset();
     initWin();
-    latin_mode = 0;
     triggers = 0;
     picked.clear();
     pattern_ = createOb(nullptr, EntryObject,

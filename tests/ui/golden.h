@@ -1,18 +1,22 @@
 // Golden screenshots: the screen compared pixel for pixel with a PNG kept
 // in the source tree.
 //
-// A mismatch writes expected.png and actual.png into
-// <build>/golden-failures/<name>/ and names the first differing pixel.
-// PELMAR_RENEW_GOLDEN=1 writes the current screen as the new golden file
-// instead of comparing (look at the files before committing them).
+// A mismatch (or a golden file that is missing) fails the test, names the
+// first differing pixel and writes into <build>/golden-failures/<name>/:
+// actual.png (the screen now), expected.png (the golden file's copy),
+// golden (the golden file's path) and difference (what the failure said).
+// A match removes that folder, so that it holds the last run's differences
+// only. A test never writes its golden file: scripts/renew-goldens shows the
+// differences of the last run and asks before it copies an actual.png over
+// its golden file.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,9 +40,9 @@ inline std::vector<std::uint8_t> readPng(const std::filesystem::path& path) {
   return pixels;
 }
 
-inline bool renewing() {
-  const char* renew = std::getenv("PELMAR_RENEW_GOLDEN");
-  return renew != nullptr && std::string(renew) == "1";
+// Where a mismatch of the golden file `name` leaves its files.
+inline std::filesystem::path failureDir(const std::string& name) {
+  return std::filesystem::path(PELMAR_BINARY_DIR) / "golden-failures" / name;
 }
 
 namespace detail {
@@ -50,11 +54,8 @@ testing::AssertionResult PixelsMatch(const std::filesystem::path& dir, const std
                                      const std::vector<std::uint8_t>& pixels, Save save) {
   namespace fs = std::filesystem;
   const fs::path golden_file = dir / (name + ".png");
-  if (renewing()) {
-    fs::create_directories(dir);
-    if (!save(golden_file)) return testing::AssertionFailure() << "cannot write " << golden_file;
-    return testing::AssertionSuccess() << "renewed " << golden_file;
-  }
+  const fs::path failures = failureDir(name);
+  std::error_code ignored;
   const auto expected = readPng(golden_file);
   std::size_t first_difference = pixels.size();
   if (expected.size() == pixels.size()) {
@@ -64,25 +65,30 @@ testing::AssertionResult PixelsMatch(const std::filesystem::path& dir, const std
         break;
       }
     }
-    if (first_difference == pixels.size()) return testing::AssertionSuccess();
+    if (first_difference == pixels.size()) {
+      fs::remove_all(failures, ignored);
+      return testing::AssertionSuccess();
+    }
   }
-  const fs::path failures = fs::path(PELMAR_BINARY_DIR) / "golden-failures" / name;
+  fs::remove_all(failures, ignored);
   fs::create_directories(failures);
   const fs::path actual = failures / "actual.png";
   save(actual);
-  std::error_code ignored;
   fs::copy_file(golden_file, failures / "expected.png", fs::copy_options::overwrite_existing,
                 ignored);
-  auto failure = testing::AssertionFailure();
+  std::string difference;
   if (expected.empty()) {
-    failure << "no readable golden screenshot " << golden_file;
+    difference = "no readable golden screenshot";
   } else {
     const auto x = static_cast<int>(first_difference % plat::gfx::kWidth);
     const auto y = static_cast<int>(first_difference / plat::gfx::kWidth);
-    failure << "screen differs from " << golden_file << " first at pixel " << x << "," << y;
+    difference = "differs first at pixel " + std::to_string(x) + "," + std::to_string(y);
   }
-  return failure << "; see " << actual << " beside expected.png"
-                 << " (PELMAR_RENEW_GOLDEN=1 renews it)";
+  std::ofstream(failures / "golden") << fs::absolute(golden_file).string() << "\n";
+  std::ofstream(failures / "difference") << difference << "\n";
+  return testing::AssertionFailure() << "screen " << difference << ": " << golden_file << "; see "
+                                     << actual << " beside expected.png"
+                                     << " (scripts/renew-goldens renews it after asking)";
 }
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "support/scoped_swap.h"
 
 namespace {
 
@@ -29,11 +31,10 @@ std::vector<BETALETTER> readAll(const char* text) {
 class Greek : public testing::Test {
  protected:
   void SetUp() override {
-    latin_mode = 0;
     plat::headless::reset();
     plat::gfx::open();
   }
-  void TearDown() override { latin_mode = 0; }
+  testsupport::ScopedSwap<std::uint16_t> latin_{latin_mode, 0};
 };
 
 TEST_F(Greek, OneLetterWithItsDiacritics) {
@@ -196,6 +197,10 @@ TEST_F(Greek, TheFixedImages) {
       {'}', {0x3C, 0x66, 0x33, 0, 0, 0, 0, 0}},
       {'5', {0x00, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F}},
       {'_', {0x00, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F}},
+      // The text font's own glyphs.
+      {',', {0, 0, 0, 0, 0, 0x30, 0x30, 0x60}},
+      {'.', {0, 0, 0, 0, 0, 0x30, 0x30, 0}},
+      {'!', {0x30, 0x78, 0x78, 0x30, 0x30, 0, 0x30, 0}},
   };
   for (const Fixed& f : fixed) {
     const GlyphSlot& slot = ::Greek[f.code];
@@ -205,6 +210,11 @@ TEST_F(Greek, TheFixedImages) {
   }
   EXPECT_EQ(::Greek['J'], ::Greek['S']);
   EXPECT_EQ(::Greek['?'], ::Greek['.']);
+  for (const unsigned char c : {',', '.', '!'}) {
+    const GlyphSlot& slot = ::Greek[c];
+    EXPECT_TRUE(std::equal(slot.begin() + 4, slot.begin() + 12, plat::gfx::textGlyph(c).begin()))
+        << c;
+  }
   // Every letter code has a glyph; these have none.
   for (char c : std::string("abgdezhqiklmncoprstufxywjvABGDEVZHQIKLMNCOPRSTUFXYWJ',.;:-!?")) {
     EXPECT_TRUE(HasGreekGlyph(static_cast<unsigned char>(c))) << c;

@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
+#include "support/scoped_swap.h"
 #include "ui/golden.h"
 #include "ui/greek.h"
 #include "ui/win.h"
@@ -20,10 +21,10 @@ const std::filesystem::path kGolden = std::filesystem::path(PELMAR_SOURCE_DIR) /
 
 class HelpScreens : public testing::Test {
  protected:
+  testsupport::ScopedSwap<std::uint16_t> latin_mode_{latin_mode, 0};
   void SetUp() override {
     plat::headless::reset();
     initWin();
-    latin_mode = 0;
     // Something under the notice, so that a screen not put back shows.
     for (int y = 0; y < 200; y += 12) plat::gfx::outTextXY(0, y, std::string(80, 'x'));
     // One file a test: ctest runs the tests of this fixture side by side.

@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
+#include "support/scoped_swap.h"
 #include "ui/button.h"
 #include "ui/greek.h"
 #include "ui/screen_objects.h"
@@ -64,10 +65,10 @@ std::array<const char*, 26> word_ptrs{};
 
 class Lists : public testing::Test {
  protected:
+  testsupport::ScopedSwap<std::uint16_t> latin_mode_{latin_mode, 0};
   void SetUp() override {
     plat::headless::reset();
     initWin();
-    latin_mode = 0;
     chosen.clear();
     quit_calls = 0;
     focus_on = 0;

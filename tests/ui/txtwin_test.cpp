@@ -19,6 +19,7 @@
 #include "search/text.h"
 #include "search/work.h"
 #include "search/work_fixture.h"
+#include "support/scoped_swap.h"
 #include "tlgbuild/source.h"
 #include "ui/golden.h"
 #include "ui/greek.h"
@@ -70,11 +71,11 @@ tlgbuild::Corpus TestCorpus() {
 // The screen with the main screen's text window.
 class WindowOnScreen : public testing::Test {
  protected:
+  testsupport::ScopedSwap<std::uint16_t> latin_mode_{latin_mode, 0};
+  testsupport::ScopedSwap<int> searchtype_{searchtype, 0};
   void SetUp() override {
     plat::headless::reset();
     initWin();
-    latin_mode = 0;
-    searchtype = 0;
     citations_shown = 0;
     TxtWinSetCitationProc(countCitation);
     win_ = createOb(nullptr, TxtWinObject, {W_X, 1, W_Y, 51, T_COLUMNS, 70, T_ROWS, 11, END_LIST});

@@ -252,6 +252,8 @@ void line(int x1, int y1, int x2, int y2) {
   changed();
 }
 
+const std::array<std::uint8_t, 8>& textGlyph(unsigned char c) { return detail::glyph(c); }
+
 void outTextXY(int x, int y, std::string_view text) {
   detail::LockHolder lock;
   State& s = state();
