@@ -502,6 +502,9 @@ unsigned int LoadBlocks() {
 }
 
 void MakeLineIndex(int num_blocks) {
+  // The window's lines are new: a citation decoded on a line of the window
+  // before is no place to go on from.
+  line_cit_line = -1;
   num_blocks = std::clamp(num_blocks, 0, kWorkBlocks);
   int lines = 0;
   for (int i = 0; i < kWorkBlocks; ++i) {
@@ -540,7 +543,7 @@ void MakeLineIndex(int num_blocks) {
   if (last >= 0 && num_blocks > 0 && Work.curr_block - num_blocks <= Work.start_block) {
     Work.line_min = FirstWorkLine(last);
   }
-  // The lines are new, and line_cit was used for other lines above.
+  // line_cit was used for other lines above.
   line_cit_line = -1;
 }
 

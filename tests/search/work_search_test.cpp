@@ -662,3 +662,39 @@ TEST(SampleCorpus, NextMatchVisitsEveryMatchOfEveryWorkInLineOrder) {
 }
 
 }  // namespace
+
+// A walk that moves its window on and decodes the citation of a line of the
+// new window must begin that line's block afresh, never from a line of the
+// window before: a page's letter that alone changes (18a to 18b) applied to
+// another line's citation finds no letter to update on a page without one.
+TEST(WindowCitations, AWalkIntoANewWindowDecodesItsCitationsAfresh) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1500; ++i) {
+    // Odd pages without letters, even pages in three lettered parts.
+    const int page = 1 + i / 30;
+    const std::string cit =
+        page % 2 == 1 ? std::to_string(page) + "." + std::to_string(1 + i % 30)
+                      : std::to_string(page) + static_cast<char>('a' + (i % 30) / 10) + "." +
+                            std::to_string(1 + i % 10);
+    // A window holds about 516 lines (three blocks of about 172): matches
+    // only in the middle block of each, on pages without letters, so that
+    // the next window begins inside a lettered page.
+    const bool match = i % 60 == 5 && i % 516 >= 190 && i % 516 < 320;
+    lines.push_back({cit, match ? "O( LO/GOS " + Filler(i) : Filler(i)});
+    if (match) expected.push_back(cit);
+  }
+  tlgbuild::Corpus source;
+  source.authors.push_back(
+      MakeAuthor(7, "Paginatus", {MakeWork(1, "Paginae", {"page", "line"}, lines)}));
+  const WorkCorpus corpus(source);
+  const testsupport::ScopedSwap<int> type(searchtype, 0);
+  ASSERT_GT(Parse("LOGOS"), 0u);
+  ASSERT_EQ(corpus.Open(7, 1, true), 1u);
+  std::vector<std::string> visited;
+  do {
+    visited.push_back(CurrentCit());
+  } while (NextMatch() != 0 && visited.size() <= expected.size());
+  EXPECT_EQ(visited, expected);
+  Parse("");
+}
