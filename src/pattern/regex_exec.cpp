@@ -42,19 +42,27 @@ bool AfterCodeOrElision(const std::uint8_t* lp) {
   const std::uint8_t* p = lp - 1;
   if (IsDigit(*p)) {
     while (p > bol && IsDigit(*p)) --p;
-    return *p != 0 && std::strchr("[]<>{}\"%@#^$&", *p) != nullptr;
+    // A markup code's digits, or a sigma's form (S1, S2, S3) ending the word
+    // before.
+    return *p == 'S' || (*p != 0 && std::strchr("[]<>{}\"%@#^$&", *p) != nullptr);
   }
   return *p == '\'' && p > bol && p[-1] != '\'' && IsLetterOrMark(p[-1]);
 }
 
+// Beta Code's dash _ is a character of the program's word class, but it
+// parts the words it stands against, as the word index parts them.
+bool InWord(std::uint8_t c) { return chrtyp[c] != 0 && c != '_'; }
+
 bool AtWordStart(const std::uint8_t* lp) {
-  return (lp == bol || chrtyp[lp[-1]] == 0 || AfterCodeOrElision(lp)) && chrtyp[*lp] != 0;
+  return (lp == bol || !InWord(lp[-1]) || AfterCodeOrElision(lp)) && InWord(*lp);
 }
 
 // An elided word ends at its apostrophe, whatever follows it.
 bool AtWordEnd(const std::uint8_t* lp) {
-  if (lp == bol || chrtyp[lp[-1]] == 0) return false;
-  if (chrtyp[*lp] == 0) return true;
+  if (lp == bol || !InWord(lp[-1])) return false;
+  if (!InWord(*lp)) return true;
+  // A sigma's form digit (S1, S2, S3) ends the word as the word index ends it.
+  if (IsDigit(*lp) && lp[-1] == 'S') return true;
   return lp[-1] == '\'' && lp - 1 > bol && lp[-2] != '\'' && IsLetterOrMark(lp[-2]);
 }
 

@@ -273,7 +273,8 @@ void BuildOrder() {
 // rest, most followed by digits), which stand against the words they mark.
 bool IsMarkup(std::uint8_t c) { return c != 0 && std::strchr("[]<>{}\"%@#^$&", c) != nullptr; }
 
-bool IsPunctuation(std::uint8_t c) { return c != 0 && std::strchr(".;,-:?", c) != nullptr; }
+// The dash _ among them: it stands against the words it parts.
+bool IsPunctuation(std::uint8_t c) { return c != 0 && std::strchr(".;,-:?_", c) != nullptr; }
 
 bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
@@ -282,8 +283,8 @@ bool IsWordEnd(std::uint8_t c) { return c == ' ' || c >= 0x80 || IsPunctuation(c
 // Whether a word begins at begin, in the block starting at block: after a
 // space, an ID byte or the block's start, or after the capital mark with or
 // without diacritics between; and, looking past the word's marks, after
-// punctuation, a markup code with its digits, or the apostrophe that ends
-// an elided word before it.
+// punctuation, a markup code with its digits, a sigma's form digit, or the
+// apostrophe that ends an elided word before it.
 bool IsWordStart(const std::uint8_t* block, const std::uint8_t* begin) {
   if (begin <= block) {
     return true;  // the block's start counts as a line start
@@ -303,7 +304,9 @@ bool IsWordStart(const std::uint8_t* block, const std::uint8_t* begin) {
     while (p > block && IsDigit(*p)) {
       --p;
     }
-    return IsMarkup(*p);
+    // A markup code's digits, or a sigma's form (S1, S2, S3) ending the
+    // word before.
+    return IsMarkup(*p) || *p == 'S';
   }
   if (*p == '\'' && p > block) {
     const auto elided = static_cast<char>(p[-1]);
@@ -339,7 +342,9 @@ bool IsWholeWord(const std::uint8_t* block, const std::uint8_t* begin, const std
     --last;
   }
   const bool elided = last - begin >= 2 && last[-1] == '\'' && last[-2] != '\'';
-  return elided || IsWordEnd(*end);
+  // A sigma's form digit (S1, S2, S3) ends the word as the word index ends it.
+  const bool sigma_form = end > begin && end[-1] == 'S' && IsDigit(*end);
+  return elided || sigma_form || IsWordEnd(*end);
 }
 
 bool IsBreathingOrAccent(char c) { return c != 0 && std::strchr(")(/\\=", c) != nullptr; }

@@ -286,6 +286,10 @@ constexpr const char* kMarkupSource =
     "15\tO( DIA/LOGOS]1 LO/GOSIN>\n"  // inside longer words
     "16\t[2LO/GOU]2 E)/FH\n"          // another word
     "17\tTO\\N 'LOGOS LO/GOS'\n"      // an apostrophe that is part of the word
+    "18\tO( LO/GOS_KAI\\\n"            // the dash after
+    "19\tKAI\\ _LO/GOS\n"               // the dash before
+    "20\tLO/GOS3 E)/FH\n"               // a sigma's form digit after
+    "21\tTOUS2LO/GOS E)/FH\n"           // a sigma's form digit before
     "work 2 Uncis\n"
     "level line\n"
     "1\t[1*)AXILLEU/S]1 KAI\\ E)/FH\n";
@@ -296,20 +300,25 @@ class Markup : public WordsTest {
 };
 
 TEST_F(Markup, CodesPunctuationAndElisionBesideAWordAreBoundaries) {
-  const Cits whole = {"1", "2", "3", "4", "5", "6", "7", "8", "10", "11", "12", "13", "14"};
+  const Cits whole = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8", "10",
+                      "11", "12", "13", "14", "18", "19", "20", "21"};
   for (const int type : {0, 1}) {
     SCOPED_TRACE("search type " + std::to_string(type));
     searchtype = type;
     EXPECT_EQ(Visit(6, 1, "LO/GOS"), whole);
     EXPECT_EQ(Visit(6, 1, "LOGO."),
-              (Cits{"1", "2", "3", "4", "5", "6", "7", "8", "10", "11", "12", "13", "14", "16"}));
+              (Cits{"1", "2", "3", "4", "5", "6", "7", "8", "10", "11", "12", "13", "14", "16",
+                    "18", "19", "20", "21"}));
     EXPECT_EQ(Visit(6, 1, "D'"), (Cits{"11"})) << "an elided word ends at its apostrophe";
     EXPECT_EQ(Visit(6, 1, "D."), (Cits{"11"}));
     EXPECT_EQ(Visit(6, 1, "<LOGOS>"), (Cits{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
-                                            "12", "13", "14", "15", "15", "17", "17"}));
+                                            "12", "13", "14", "15", "15", "17", "17", "18",
+                                            "19", "20", "21"}));
     EXPECT_EQ(Visit(6, 1, "LO/GOS & E)/FH"), (Cits{"2", "2", "3", "3", "4", "4", "5", "5", "6", "6",
-                                                   "8", "8", "11", "11", "13", "13"}));
-    EXPECT_EQ(Visit(6, 1, "LO/GOU % KAI"), (Cits{"1", "7", "10", "10", "12", "14", "16"}));
+                                                   "8", "8", "11", "11", "13", "13", "20", "20",
+                                                   "21", "21"}));
+    EXPECT_EQ(Visit(6, 1, "LO/GOU % KAI"),
+              (Cits{"1", "7", "10", "10", "12", "14", "16", "18", "19"}));
   }
   searchtype = 1;
   EXPECT_EQ(Visit(6, 2, "A)XILLEU/S"), (Cits{"1"}));
