@@ -24,10 +24,13 @@
 //           (corpus_bench's walk-listed): each listed work opened in search
 //           mode (NewWork) and NextMatch until it has no more
 //
-// Prints every word whose two numbers differ:
+// Prints every word whose two numbers differ, in the whole or in one work:
 //   WORD <tab> f2=N <tab> visits=N <tab> forms=N <tab> first AUTHOR.WORK f2=N visits=N
-// (the first work of the list whose numbers differ), then the summary
-//   words N, differing D, over M forms; f2 F, visits V; S s
+// (the first work of the list whose numbers differ); a word whose walk
+// ended the engine (a fatal error) in a work gets <tab> left out AUTHOR.WORK
+// (exit N) after it, and is printed with "alike" when the rest agrees. Then
+// the summary
+//   words N, differing D, ended the engine E, over M forms; f2 F, visits V; S s
 #include <sys/wait.h>
 #include <unistd.h>
 
