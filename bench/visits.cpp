@@ -63,11 +63,12 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "search/ptree.h"
-#include "search/strsrch.h"
+#include "pattern/letters.h"
+#include "pattern/ptree.h"
+#include "pattern/strsrch.h"
 #include "search/work.h"
-#include "shell/config.h"
-#include "shell/tlgmem.h"
+#include "base/config.h"
+#include "base/tlgmem.h"
 
 namespace {
 
