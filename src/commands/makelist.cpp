@@ -21,6 +21,10 @@ namespace {
 // Source lines reported by the fatal checks of this module.
 constexpr int kLineTooManyWorks = 73;
 constexpr int kLineZeroLength = 77;
+// The ID table's faults that would lose a work (fatal errors 206, 213, 214).
+constexpr int kLineNoWork = 77;
+constexpr int kLineBadLength = 92;
+constexpr int kLineBlockOrder = 100;
 
 // A copy of at most `chars` characters of text; the rest of the new block is
 // zero, so the copy is always ended.
@@ -74,7 +78,7 @@ std::uint16_t GetWorks(plat::dos::File* idt, std::span<char*> wn, std::span<std:
   // An author's table describes at least one work: a table of no bytes, or
   // of bytes that hold no work, would list none, and every match of the
   // author's text would be passed over without a word.
-  if (entry == nullptr || entry >= end) FatalError(206, "makelist", __LINE__);
+  if (entry == nullptr || entry >= end) FatalError(206, "makelist", kLineNoWork);
   // A well-formed table follows a work by the next work, the next author or
   // its end; anything else there ends the walk too.
   while (entry != nullptr && entry < end && *entry == kRecNewWork) {
@@ -89,7 +93,7 @@ std::uint16_t GetWorks(plat::dos::File* idt, std::span<char*> wn, std::span<std:
     if (length < after - entry || length > end - entry ||
         (length < end - entry && entry[length] != kRecNewWork && entry[length] != kRecNewAuthor &&
          entry[length] != kRecEnd)) {
-      FatalError(213, "makelist", __LINE__);
+      FatalError(213, "makelist", kLineBadLength);
     }
     // Works follow one another in the text: a start block before the last
     // work's, or one that the block lists cannot hold (they are signed
@@ -97,7 +101,7 @@ std::uint16_t GetWorks(plat::dos::File* idt, std::span<char*> wn, std::span<std:
     // one before it, which ends where it starts, no text to search. A block
     // past the end of the text is the short read of the text when the work
     // is opened.
-    if (block > 0x7FFF || block < last_block) FatalError(214, "makelist", __LINE__);
+    if (block > 0x7FFF || block < last_block) FatalError(214, "makelist", kLineBlockOrder);
     last_block = block;
     const std::uint8_t* desc = FindNextTypeCodeinBuf(after, kRecAuthWorkDesc);
     if (desc != nullptr) DecodeAuthWorkDesc(desc, cit);

@@ -33,6 +33,10 @@ constexpr int kLineReadLinx = 102;
 constexpr int kLineReadCinx = 103;
 constexpr int kLineReadAwlst = 104;
 constexpr int kLineReadCanIdt = 105;
+// The counts index checked against its counts file (fatal error 240).
+constexpr int kLineCountsDecrease = 80;
+constexpr int kLineCountsPastFile = 84;
+constexpr int kLineCountsNone = 85;
 
 // Start-up runs once in the program; a second run (as in tests) gives the
 // earlier blocks back instead of losing them.
@@ -77,12 +81,12 @@ void CheckCINX(long counts_bytes) {
   // holds counts (all zero) gives every word no works. Each would answer a
   // search "no matches" where the word list lists the word.
   for (std::size_t i = 0; i + 1 < kCinxCount; ++i) {
-    if (CINXbuf[i + 1] < CINXbuf[i]) FatalError(240, kModule, __LINE__);
+    if (CINXbuf[i + 1] < CINXbuf[i]) FatalError(240, kModule, kLineCountsDecrease);
   }
   const std::uint32_t last = CINXbuf[kCinxCount - 1];
   if (counts_bytes < 0 || last > static_cast<unsigned long>(counts_bytes))
-    FatalError(240, kModule, __LINE__);
-  if (counts_bytes > 0 && last == 0) FatalError(240, kModule, __LINE__);
+    FatalError(240, kModule, kLineCountsPastFile);
+  if (counts_bytes > 0 && last == 0) FatalError(240, kModule, kLineCountsNone);
 }
 
 void SwapCINX() {

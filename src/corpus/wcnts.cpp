@@ -13,6 +13,10 @@ namespace {
 
 constexpr const char* kModule = "wcnts";
 constexpr int kLineRead = 45;
+// A word whose counts entry its block does not hold (fatal error 241).
+constexpr int kLineNoWordNumber = 82;
+constexpr int kLineEntryBefore = 87;
+constexpr int kLineEntryCut = 91;
 
 // The size of an entry with no items.
 constexpr std::size_t kEmptyEntrySize = 2;
@@ -79,16 +83,16 @@ std::uint8_t* GetWCEntry(WORDLOC WordLoc, plat::dos::File* fptr) {
     block[1] = 0;
     return block;
   }
-  if (WordLoc.WordNum < 1) FatalError(241, kModule, __LINE__);
+  if (WordLoc.WordNum < 1) FatalError(241, kModule, kLineNoWordNumber);
   // Step over the entries of the words before this one.
   std::size_t pos = 0;
   for (std::uint16_t n = 1; n < WordLoc.WordNum; ++n) {
     const std::size_t entry_size = EntrySizeWithin(block + pos, size - pos);
-    if (entry_size == 0 || entry_size >= size - pos) FatalError(241, kModule, __LINE__);
+    if (entry_size == 0 || entry_size >= size - pos) FatalError(241, kModule, kLineEntryBefore);
     pos += entry_size;
   }
   const std::size_t entry_size = EntrySizeWithin(block + pos, size - pos);
-  if (entry_size == 0 || entry_size > size - pos) FatalError(241, kModule, __LINE__);
+  if (entry_size == 0 || entry_size > size - pos) FatalError(241, kModule, kLineEntryCut);
   std::memmove(block, block + pos, entry_size);
   return static_cast<std::uint8_t*>(TLGrealloc(block, entry_size));
 }

@@ -406,7 +406,7 @@ TEST_F(IdTables, EachDamageOfATableIsFatalWithItsLine) {
        "^Fatal error number 218 in citation at line 569\n$"},
       // The damages that would lose a work from the list.
       {"no bytes", [](Bytes& idt) { idt.clear(); }, nullptr, 206,
-       "^Fatal error number 206 in makelist at line [0-9]+\n$"},
+       "^Fatal error number 206 in makelist at line 77\n$"},
       {"random bytes",
        [](Bytes& idt) {
          std::uint32_t x = 12345;
@@ -422,21 +422,21 @@ TEST_F(IdTables, EachDamageOfATableIsFatalWithItsLine) {
          idt[work + 1] = 0x00;
          idt[work + 2] = 0x01;
        },
-       nullptr, 213, "^Fatal error number 213 in makelist at line [0-9]+\n$"},
+       nullptr, 213, "^Fatal error number 213 in makelist at line 92\n$"},
       {"a work record of length 0xFFFF",
        [](Bytes& idt) {
          const std::size_t work = RecordAt(idt, kRecNewWork);
          idt[work + 1] = 0xFF;
          idt[work + 2] = 0xFF;
        },
-       nullptr, 213, "^Fatal error number 213 in makelist at line [0-9]+\n$"},
+       nullptr, 213, "^Fatal error number 213 in makelist at line 92\n$"},
       {"a start block 0xFFFF",
        [](Bytes& idt) {
          const std::size_t work = RecordAt(idt, kRecNewWork);
          idt[work + 3] = 0xFF;
          idt[work + 4] = 0xFF;
        },
-       nullptr, 214, "^Fatal error number 214 in makelist at line [0-9]+\n$"},
+       nullptr, 214, "^Fatal error number 214 in makelist at line 100\n$"},
       {"the Odyssey before the Iliad",
        [](Bytes& idt) {
          const std::size_t iliad = RecordAt(idt, kRecNewWork);
@@ -447,7 +447,7 @@ TEST_F(IdTables, EachDamageOfATableIsFatalWithItsLine) {
          idt[iliad + 3] = static_cast<std::uint8_t>(block >> 8);
          idt[iliad + 4] = static_cast<std::uint8_t>(block);
        },
-       nullptr, 214, "^Fatal error number 214 in makelist at line [0-9]+\n$"},
+       nullptr, 214, "^Fatal error number 214 in makelist at line 100\n$"},
   };
   const Bytes sound = Get(kHomerIdt);
   for (const Case& c : cases) {
