@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "commands/output.h"
 #include "commands/walk.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
 #include "pattern/strsrch.h"
+#include "platform/headless.h"
+#include "platform/keycodes.h"
 #include "search/ahead.h"
 #include "search/work.h"
 
@@ -29,25 +32,33 @@ class WalkAhead : public Workstation {
     Workstation::TearDown();
   }
 
+  // Where the walk stands: its entry of the list, the author's and work's
+  // places, the match's block and offset, the citation.
+  static std::string Stop() {
+    const WalkPlace place = CurrentWalkPlace();
+    const citation_t& c = *WorkCitStruct();
+    std::string cit;
+    for (int level = kLevelV; level <= kLevelZ; ++level) cit += std::string(c[level].level_val) + ".";
+    return std::to_string(place.aw_index) + " " + std::to_string(place.author) + " " +
+           std::to_string(place.work) + " " + std::to_string(place.block) + ":" +
+           std::to_string(place.offset) + " " + cit;
+  }
+
   // Every stop of All Matches in All Text for the pattern (its entry of
   // the list, the author's and work's places, the match's block and
   // offset, the citation), then where the walk ended.
   std::vector<std::string> Stops(const char* pattern) {
     workstation::ClearSelection();
-    EntrySetValue(word_entry, "");
-    type(pattern);
+    key("Alt-P");
+    EntrySetValue(word_entry, pattern);
     key("Alt-F");
+    // The menu keeps its cursor where it was last: from its top.
+    for (int i = 0; i < 6; ++i) key("Up");
     choose(2);  // All Matches in All Text
     std::vector<std::string> stops;
     for (std::uint16_t found = work_is_open; found == 1 && stops.size() < 100000;
          found = GoToNextMatchCitation()) {
-      const WalkPlace place = CurrentWalkPlace();
-      const citation_t& c = *WorkCitStruct();
-      std::string cit;
-      for (int level = kLevelV; level <= kLevelZ; ++level) cit += std::string(c[level].level_val) + ".";
-      stops.push_back(std::to_string(place.aw_index) + " " + std::to_string(place.author) + " " +
-                      std::to_string(place.work) + " " + std::to_string(place.block) + ":" +
-                      std::to_string(place.offset) + " " + cit);
+      stops.push_back(Stop());
     }
     stops.push_back("end " + std::to_string(CurrentAWIndex()) + " " + std::to_string(auth_index) +
                     " " + std::to_string(AuthorAWIndex()));
@@ -55,10 +66,7 @@ class WalkAhead : public Workstation {
   }
 };
 
-// Disabled: a second All Matches in All Text in one test does not yet
-// start afresh (the plain walk repeated differs), so the comparison cannot
-// be read; to be mended before the look-ahead is relied on.
-TEST_F(WalkAhead, DISABLED_EveryWayStopsAtTheMatchesOfThePlainWalk) {
+TEST_F(WalkAhead, EveryWayStopsAtTheMatchesOfThePlainWalk) {
   struct Case {
     const char* pattern;
     int search_type;
@@ -88,6 +96,30 @@ TEST_F(WalkAhead, DISABLED_EveryWayStopsAtTheMatchesOfThePlainWalk) {
       }
     }
   }
+}
+
+TEST_F(WalkAhead, EscapeStopsTheWalkAtOnceWithWorkersAhead) {
+  SetWalkThreads(1);
+  const std::vector<std::string> plain = Stops("zeus");
+  ASSERT_GT(plain.size(), 4u);
+  SetWalkThreads(4);
+  SetWorksBeforeLookahead(0);
+  // Escape typed while the third match is put out: the walk stops after it,
+  // having put out the plain walk's first three.
+  Stops("zeus");
+  static std::vector<std::string> put;
+  put.clear();
+  const int count = WalkMatches(
+      RewindToFirstMatch(),
+      [] {
+        put.push_back(Stop());
+        if (put.size() == 3) plat::headless::pushKey(plat::key::kEscape);
+        return true;
+      },
+      "     Saving ALL Citations     ");
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(put, std::vector<std::string>(plain.begin(), plain.begin() + 3));
+  EXPECT_EQ(plat::headless::pendingItems(), 0u);
 }
 
 TEST(MatchSieve, SaysNoOnlyWhereNoOccurrenceCanStand) {
