@@ -69,7 +69,8 @@ int MatchSieve::Add(const TREENODE* node) {
         if (!ignored_[static_cast<std::uint8_t>(*c)]) n.run += *c;
       }
       n.word_start = node->type == kWordPattern && from == 0;
-      n.word_end = node->type == kWordPattern && !n.run.empty() && n.run.back() != '\'';
+      // An elided word ends at its apostrophe, whatever follows it.
+      n.word_end = node->type == kWordPattern && std::strchr(p, '\'') == nullptr;
       n.anything = n.run.empty() || std::strlen(p) + 1 >= kStrSrchPatternMax;
     }
   }
