@@ -2,7 +2,7 @@
 // a process, so that the peak resident memory printed at the end is that of
 // the one case (the process's own pages included).
 //
-//   corpus_bench CORPUS_DIR CASE [ARGUMENT] [--reps N]
+//   corpus_bench CORPUS_DIR CASE [ARGUMENT] [--reps N] [--threads N]
 //
 //   startup            Initialize (configuration read through drive C, the
 //                      corpus on drive D of the machine profile); timed once,

@@ -165,12 +165,19 @@ bool MatchSieve::RunIn(const Node& n, const std::uint8_t* text, std::size_t size
 }
 
 bool MatchSieve::AuthorMayHold(int author) const {
+  std::vector<std::uint8_t> piece;
+  return AuthorMayHold(author, piece);
+}
+
+bool MatchSieve::AuthorMayHold(int author, std::vector<std::uint8_t>& piece,
+                               const std::atomic<bool>* give_up) const {
   std::array<char, 32> name{};
   std::snprintf(name.data(), name.size(), "TLG%04d.TXT", author);
   const std::unique_ptr<plat::dos::File> file = OpenTLG(name.data());
   if (!file) return true;
-  std::vector<std::uint8_t> piece(kPieceBlocks * kBlockBytes);
+  piece.resize(kPieceBlocks * kBlockBytes);
   for (;;) {
+    if (give_up != nullptr && give_up->load(std::memory_order_relaxed)) return true;
     const std::size_t got = file->read(piece.data(), piece.size());
     if (got > 0 && MayHold(piece.data(), got)) return true;
     if (got < piece.size()) return file->error();
@@ -189,6 +196,7 @@ struct AuthorLookahead::Shared {
   static constexpr std::uint8_t kDone = 2;
 
   void Work() {
+    std::vector<std::uint8_t> piece;
     std::unique_lock lock(mutex);
     for (;;) {
       if (stop) return;
@@ -197,7 +205,7 @@ struct AuthorLookahead::Shared {
         if (state[run] != kPending) continue;
         state[run] = kTaken;
         lock.unlock();
-        const bool may = sieve.AuthorMayHold(authors[run]);
+        const bool may = sieve.AuthorMayHold(authors[run], piece, &quit);
         lock.lock();
         answer[run] = may;
         state[run] = kDone;
@@ -219,6 +227,9 @@ struct AuthorLookahead::Shared {
   std::size_t limit = 0;  // the runs before it may be taken
   const std::size_t depth;
   bool stop = false;
+  // Set with stop: a worker reading a file gives it up at its next piece.
+  std::atomic<bool> quit{false};
+  std::vector<std::uint8_t> own_piece;  // the walk's thread's buffer
   std::unique_ptr<plat::ThreadGroup> workers;
 };
 
@@ -239,6 +250,7 @@ AuthorLookahead::~AuthorLookahead() {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->stop = true;
+    shared_->quit = true;
   }
   shared_->wake.notify_all();
   shared_->workers.reset();
@@ -251,12 +263,18 @@ bool AuthorLookahead::MayHold(std::size_t run) {
   // The runs before this one are never asked again: the workers go on
   // after it, at most depth runs ahead.
   s.next = std::max(s.next, run + 1);
-  s.limit = std::min(s.authors.size(), std::max(s.limit, run + 1 + s.depth));
-  s.wake.notify_all();
+  const std::size_t limit = std::min(s.authors.size(), std::max(s.limit, run + 1 + s.depth));
+  // One more run to take wakes one worker; more wake them all.
+  if (limit == s.limit + 1) {
+    s.wake.notify_one();
+  } else if (limit > s.limit) {
+    s.wake.notify_all();
+  }
+  s.limit = limit;
   if (s.state[run] == Shared::kPending) {
     s.state[run] = Shared::kTaken;
     lock.unlock();
-    const bool may = s.sieve.AuthorMayHold(s.authors[run]);
+    const bool may = s.sieve.AuthorMayHold(s.authors[run], s.own_piece);
     lock.lock();
     s.answer[run] = may;
     s.state[run] = Shared::kDone;

@@ -8,6 +8,7 @@
 // in list order.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,11 @@ class MatchSieve {
   // expression can match. True when the file cannot be opened or read, so
   // that the walk opens the author and reports it as it always has.
   bool AuthorMayHold(int author) const;
+  // The same, reading into `piece` (made as large as a piece needs), so
+  // that a worker keeps one buffer for every author it reads; when
+  // `give_up` becomes true between two pieces the answer is true at once.
+  bool AuthorMayHold(int author, std::vector<std::uint8_t>& piece,
+                     const std::atomic<bool>* give_up = nullptr) const;
 
  private:
   struct Node {
