@@ -2,7 +2,7 @@
 // a process, so that the peak resident memory printed at the end is that of
 // the one case (the process's own pages included).
 //
-//   corpus_bench CORPUS_DIR CASE [ARGUMENT] [--reps N]
+//   corpus_bench CORPUS_DIR CASE [ARGUMENT] [--reps N] [--threads N]
 //
 //   startup            Initialize (configuration read through drive C, the
 //                      corpus on drive D of the machine profile); timed once,
@@ -56,6 +56,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "search/ahead.h"
 #include "search/work.h"
 #include "ui/notice.h"
 
@@ -154,6 +155,7 @@ struct WalkResult {
   int works_opened = 0;
   int works_with_match = 0;
   long matches = 0;
+  int authors_passed = 0;  // passed over by the look-ahead
 };
 
 // The all-matches walk over the current author/work list.
@@ -161,9 +163,21 @@ WalkResult Walk() {
   WalkResult r;
   int author = -1;
   std::vector<WorkRange> works;
+  // With more threads than one, the look-ahead passes over the authors
+  // whose files hold no candidate, as the workstation's walk does.
+  std::unique_ptr<WalkAhead> ahead;
+  if (WalkThreads() > 1) ahead = std::make_unique<WalkAhead>(-1, WalkThreads());
   for (int i = 0; i < AWSize(); ++i) {
     const int a = AWAuthor(static_cast<std::uint16_t>(i));
     const int w = AWWork(static_cast<std::uint16_t>(i));
+    if (a != author && ahead) {
+      const int skip = ahead->SkipFrom(i - 1);
+      if (skip >= 0) {
+        ++r.authors_passed;
+        i = skip;
+        continue;
+      }
+    }
     if (a != author) {
       author = a;
       NewAuthor(a);
@@ -225,7 +239,7 @@ std::string CitLine(const citation_t* cit) {
 int Usage() {
   std::fprintf(stderr,
                "usage: corpus_bench CORPUS_DIR startup|words P|whole P|works E|walk E|"
-               "walk-listed E|goto [--reps N]\n");
+               "walk-listed E|goto [--reps N] [--threads N]\n");
   return 2;
 }
 
@@ -237,7 +251,13 @@ int main(int argc, char** argv) {
   const std::string what = argv[2];
   std::string arg;
   int reps = 11;
+  // One thread unless asked, so that the cases compare with the peers on one.
+  SetWalkThreads(1);
   for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      SetWalkThreads(std::max(1, std::atoi(argv[++i])));
+      continue;
+    }
     if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
       reps = std::max(1, std::atoi(argv[++i]));
     } else {
@@ -309,7 +329,9 @@ int main(int argc, char** argv) {
     Report((what + " " + arg).c_str(), samples,
            "opened=" + std::to_string(result.works_opened) +
                " with_match=" + std::to_string(result.works_with_match) +
-               " matches=" + std::to_string(result.matches));
+               " matches=" + std::to_string(result.matches) +
+               " threads=" + std::to_string(WalkThreads()) +
+               " authors_passed=" + std::to_string(result.authors_passed));
   } else if (what == "goto") {
     const Longest longest = FindLongest();
     NewAuthor(longest.author);

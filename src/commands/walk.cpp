@@ -2,14 +2,17 @@
 // Work entries that follow it, and how its steps are shown.
 #include "commands/walk.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 
 #include "commands/mainscreen.h"
 #include "commands/makelist.h"
 #include "commands/selection.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
+#include "search/ahead.h"
 #include "search/work.h"
 #include "ui/entry.h"
 #include "ui/notice.h"
@@ -22,6 +25,21 @@ std::array<char, 50> cit_line{};
 
 // The cursor stands on the list's last entry (or the list is empty).
 bool AtLastEntry() { return CurrentAWIndex() >= static_cast<int>(AWSize()) - 1; }
+
+// A walk that has opened this many works without a match starts its
+// look-ahead: a walk from one match to the next in the same or the next
+// works never waits for threads to start.
+int works_before_lookahead = 8;
+
+// Passes from the current entry over the next author's run, whose last
+// entry is `last`, without opening the author: the cursors and auth_index
+// stand as if its works had been opened and held no match, and the next
+// step opens the author after it.
+void PassOverRun(int last) {
+  SetAWIndex(CurrentAWIndex() + 1);  // the run's first entry: the author cursor moves there
+  SetAWIndex(last);
+  ++auth_index;
+}
 
 }  // namespace
 
@@ -65,8 +83,26 @@ std::uint16_t OpenNextWork() {
   return OpenCurrentWork();
 }
 
+void SetWorksBeforeLookahead(int works) { works_before_lookahead = std::max(works, 0); }
+
 std::uint16_t WalkToNextMatch() {
+  // With more threads than one, workers look ahead at the authors after
+  // the current one for whether their files can hold a match at all; the
+  // walk passes over those that cannot, and opens, searches and stops at
+  // every other work in list order as it does alone.
+  std::unique_ptr<WalkAhead> ahead;
+  int opened = 0;
   for (;;) {
+    if (!ahead && WalkThreads() > 1 && ++opened > works_before_lookahead) {
+      ahead = std::make_unique<WalkAhead>(CurrentAWIndex(), WalkThreads());
+    }
+    if (ahead) {
+      const int skip = ahead->SkipFrom(CurrentAWIndex());
+      if (skip >= 0) {
+        PassOverRun(skip);
+        continue;
+      }
+    }
     if (OpenNextWork() == 1) return 1;
     if (AtLastEntry()) return 0;
   }

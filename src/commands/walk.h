@@ -30,6 +30,9 @@ std::uint16_t GoToNextMatchCitation();
 // Opens the following works of the list one by one until one opens (in
 // search mode: holds a match); 0 when the list ends first.
 std::uint16_t WalkToNextMatch();
+// How many works a walk opens without a match before it starts its
+// look-ahead (when WalkThreads() is above 1); 8 at start.
+void SetWorksBeforeLookahead(int works);
 // After a step to a match: the Author and Work entries show where the walk
 // stands, then the match is drawn; without one, "No More Matches" is shown
 // (over what ShowWalkEnd has shown).

@@ -10,6 +10,7 @@
 namespace {
 
 Author CurrAuth{};
+bool text_views = true;
 
 std::unique_ptr<plat::dos::File> OpenAuthorFile(int num, const char* name_format,
                                                 const char* failure_format) {
@@ -29,9 +30,11 @@ void NewAuthor(int num) {
   CurrAuth.number = num;
   CurrAuth.idtfile = OpenAuthorFile(num, "TLG%04d.IDT", "Can't open idt file %s");
   CurrAuth.txtfile = OpenAuthorFile(num, "TLG%04d.TXT", "Can't open text file %s");
+  if (CurrAuth.txtfile && text_views) CurrAuth.txtview = plat::dos::FileView::of(*CurrAuth.txtfile);
 }
 
 void CloseAuthor() {
+  CurrAuth.txtview.reset();
   CurrAuth.idtfile.reset();
   CurrAuth.txtfile.reset();
 }
@@ -39,3 +42,7 @@ void CloseAuthor() {
 plat::dos::File* IdtFile() { return CurrAuth.idtfile.get(); }
 
 plat::dos::File* TextFile() { return CurrAuth.txtfile.get(); }
+
+const plat::dos::FileView* TextView() { return CurrAuth.txtview.get(); }
+
+void SetAuthorTextViews(bool on) { text_views = on; }

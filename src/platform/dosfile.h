@@ -69,8 +69,32 @@ class File {
   bool error() const;
 
  private:
+  friend class FileView;
   explicit File(std::FILE* stream);
   std::FILE* stream_;
+};
+
+// A read-only view of a whole file's bytes, mapped from the host, so that a
+// reader that takes many pieces of one file copies them from memory instead
+// of seeking and reading each. The view stays valid while it lives, also
+// after the File it was made from is closed. The file must not be cut short
+// while a view of it lives (the corpus files are read-only).
+class FileView {
+ public:
+  // Null when the file cannot be mapped (an empty file, a host that refuses
+  // it): the reader then reads through the File.
+  static std::unique_ptr<FileView> of(File& file);
+  ~FileView();
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+
+  const std::uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  FileView(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  const std::uint8_t* data_;
+  std::size_t size_;
 };
 
 // The host path a DOS name stands for, or nothing when it has none (an

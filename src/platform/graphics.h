@@ -44,6 +44,14 @@ bool isOpen();
 
 void clearDevice();
 
+// A screen that no one sees: a program that only answers questions (the
+// query tool) sets it, and from then on the drawing calls (pixels, lines,
+// bars, text, clearing and putting images) leave every pixel as it is, and
+// an image read holds its size and no pixels. Colours, styles and modes are
+// still kept. Off at start; nothing the program decides may depend on the
+// pixels while it is on.
+void setUnseen(bool unseen);
+
 void setColor(int color);
 int getColor();
 void setFillStyle(FillStyle style, int color);

@@ -28,6 +28,7 @@ constexpr std::array<CommandName, 7> kCommands = {{{"words", Command::Words, 1, 
 constexpr int kMaxAuthor = 9999;
 constexpr int kMaxWork = 999;
 constexpr int kMaxContext = 32767;
+constexpr int kMaxThreads = 256;
 
 // Checks the command's arguments; an empty answer when they are right.
 std::string CheckArguments(const CommandName& c, const Options& o) {
@@ -105,7 +106,8 @@ Parsed ParseArguments(const std::vector<std::string>& argv) {
       value = arg.substr(eq + 1);
     }
     const bool takes_value =
-        name == "--corpus" || name == "--context" || name == "--author" || name == "--work";
+        name == "--corpus" || name == "--context" || name == "--author" || name == "--work" ||
+        name == "--threads";
     if (takes_value && !value) {
       if (i + 1 >= argv.size()) {
         p.error = name + " needs a value";
@@ -148,6 +150,12 @@ Parsed ParseArguments(const std::vector<std::string>& argv) {
       o.author = ReadNumber(*value, 1, kMaxAuthor);
       if (!o.author) {
         p.error = "--author must be a number from 1 to 9999: " + *value;
+        return p;
+      }
+    } else if (name == "--threads") {
+      o.threads = ReadNumber(*value, 1, kMaxThreads);
+      if (!o.threads) {
+        p.error = "--threads must be a number from 1 to 256: " + *value;
         return p;
       }
     } else if (name == "--work") {
@@ -228,6 +236,8 @@ const char* UsageText() {
          "  --all-text                 matches: every work searched in its text (Find menu\n"
          "                             item 2), for strings <...> across words and ~\n"
          "  --author N, --work N       matches: only this author, this work\n"
+         "  --threads N                matches: threads of the walk, 1 to 256 (1: one\n"
+         "                             work after another; default: the machine's)\n"
          "\n"
          "exit status: 0 found, 1 nothing found, 2 a wrong command line,\n"
          "71 a walk that reached fewer matches than the word counts give;\n"

@@ -23,6 +23,7 @@ struct Options {
   std::optional<int> context;
   std::optional<int> author;  // matches: only this author's works
   std::optional<int> work;    // matches: only this work of the author
+  std::optional<int> threads;  // matches: the walk's threads (default: the machine's)
 };
 
 // The options, or the one-line reason why the command line is wrong.

@@ -22,6 +22,7 @@
 #include "corpus/init.h"
 #include "corpus/wlist.h"
 #include "platform/dosfile.h"
+#include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/machine.h"
@@ -179,6 +180,9 @@ void StartEngine(const EngineSetup& setup, NoticeSink notices, plat::BreakHandle
     if (const auto missing = MissingCorpusFile()) setup.missing_file(*missing);
   }
   setNoticeObserver(ReportNotice);
+  // No one sees the main screen of the engine: its answers come from the
+  // corpus and the entries, never from pixels, so nothing is drawn.
+  plat::gfx::setUnseen(true);
   BringUpMainScreen();
   CFG cfg{};
   cfg.default_drive = 2;

@@ -10,6 +10,7 @@
 #include "query/args.h"
 #include "query/engine.h"
 #include "query/output.h"
+#include "search/ahead.h"
 #include "unicode/unicode.h"
 
 namespace query {
@@ -49,6 +50,7 @@ int UnexpectedKeyRead() {
 
 void Start(const Options& o) {
   SetWholeListAnswer(o.whole_list);
+  SetWalkThreads(o.threads.value_or(0));
   StartEngine({o.corpus, o.context, o.include_diacritics, ReportMissingFile}, ReportNotice,
               UnexpectedKeyRead);
 }

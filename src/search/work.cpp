@@ -111,10 +111,27 @@ bool FileReadable() {
   return Work.text_file != nullptr && (!file_of_author || TextFile() == Work.text_file);
 }
 
+// The view of the work's text file when it is the current author's file
+// and has one, else null.
+const plat::dos::FileView* ViewOfWorkFile() {
+  return file_of_author && TextFile() == Work.text_file ? TextView() : nullptr;
+}
+
 // Reads block `block` of the text file into buf and ends it with a NUL.
 bool ReadBlock(int block, std::uint8_t* buf) {
   if (block < 0 || !FileReadable()) {
     return false;
+  }
+  // The author's file is read through its view where there is one: a copy
+  // out of memory, with no seek or read of the host.
+  if (const plat::dos::FileView* view = ViewOfWorkFile()) {
+    const std::size_t at = static_cast<std::size_t>(block) * kWorkBlockSize;
+    if (at > view->size() || view->size() - at < static_cast<std::size_t>(kWorkBlockSize)) {
+      return false;
+    }
+    std::memcpy(buf, view->data() + at, kWorkBlockSize);
+    buf[kWorkBlockSize - 1] = 0;
+    return true;
   }
   MoveToBlock(Work.text_file, static_cast<std::uint32_t>(block));
   if (Work.text_file->read(buf, kWorkBlockSize) != static_cast<std::size_t>(kWorkBlockSize)) {
@@ -458,10 +475,11 @@ unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int
   file_of_author = text_file != nullptr && text_file == TextFile();
   Work.num_blocks_in_work = 0;
   if (text_file != nullptr) {
-    if (sblock >= 0) {
+    const plat::dos::FileView* view = file_of_author ? TextView() : nullptr;
+    if (sblock >= 0 && view == nullptr) {
       MoveToBlock(text_file, static_cast<std::uint32_t>(sblock));
     }
-    const long size = text_file->size();
+    const long size = view != nullptr ? static_cast<long>(view->size()) : text_file->size();
     Work.num_blocks_in_work = size > 0 ? static_cast<int>(size / kWorkBlockSize) : 0;
   }
   ClearWindow();

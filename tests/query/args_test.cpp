@@ -39,6 +39,9 @@ TEST(QueryArguments, OptionsStandBeforeAndAfterTheCommand) {
   EXPECT_EQ(all.error, "");
   EXPECT_TRUE(all.options.all_text);
   EXPECT_EQ(all.options.context, 32767);
+  EXPECT_EQ(ParseArguments({"matches", "A", "--threads", "1"}).options.threads, 1);
+  EXPECT_EQ(ParseArguments({"--threads=256", "matches", "A"}).options.threads, 256);
+  EXPECT_FALSE(ParseArguments({"matches", "A"}).options.threads.has_value());
   EXPECT_EQ(ParseArguments({"--help"}).options.command, Command::Help);
 }
 
@@ -83,6 +86,8 @@ TEST(QueryArguments, WrongCommandLinesSayWhyInOneLine) {
       {"--context", "0", "words", "A"},
       {"--context", "-3", "words", "A"},
       {"--context", "32768", "words", "A"},
+      {"--threads", "0", "matches", "A"},
+      {"--threads", "257", "matches", "A"},
       {"authors", "h", "o"},
       {"authors", ""},
       {"--all-text", "works", "A"},

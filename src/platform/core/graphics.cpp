@@ -38,6 +38,9 @@ State& state() {
 }
 
 std::atomic<std::uint64_t> g_generation{0};
+std::atomic<bool> g_unseen{false};
+
+bool unseen() { return g_unseen.load(std::memory_order_relaxed); }
 
 void changed() {
   g_generation.fetch_add(1);
@@ -168,6 +171,7 @@ bool isOpen() {
 }
 
 void clearDevice() {
+  if (unseen()) return;
   detail::LockHolder lock;
   state().pixels.fill(0);
   changed();
@@ -201,6 +205,7 @@ void setWriteMode(WriteMode mode) {
 }
 
 void putPixel(int x, int y, int color) {
+  if (unseen()) return;
   detail::LockHolder lock;
   if (!onScreen(x, y)) return;
   state().pixels[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(bitColor(color));
@@ -214,6 +219,7 @@ int getPixel(int x, int y) {
 }
 
 void rectangle(int left, int top, int right, int bottom) {
+  if (unseen()) return;
   detail::LockHolder lock;
   State& s = state();
   normalize(left, right);
@@ -228,6 +234,7 @@ void rectangle(int left, int top, int right, int bottom) {
 }
 
 void bar(int left, int top, int right, int bottom) {
+  if (unseen()) return;
   detail::LockHolder lock;
   State& s = state();
   normalize(left, right);
@@ -245,6 +252,7 @@ void bar(int left, int top, int right, int bottom) {
 }
 
 void line(int x1, int y1, int x2, int y2) {
+  if (unseen()) return;
   detail::LockHolder lock;
   State& s = state();
   nextStamp(s);
@@ -255,6 +263,7 @@ void line(int x1, int y1, int x2, int y2) {
 const std::array<std::uint8_t, 8>& textGlyph(unsigned char c) { return detail::glyph(c); }
 
 void outTextXY(int x, int y, std::string_view text) {
+  if (unseen()) return;
   detail::LockHolder lock;
   State& s = state();
   const auto value = static_cast<std::uint8_t>(s.color);
@@ -276,6 +285,8 @@ void outTextXY(int x, int y, std::string_view text) {
   }
   changed();
 }
+
+void setUnseen(bool on) { g_unseen.store(on); }
 
 std::size_t imageSize(int left, int top, int right, int bottom) {
   normalize(left, right);
@@ -300,6 +311,7 @@ void getImage(int left, int top, int right, int bottom, std::span<std::uint8_t> 
   put(1, static_cast<std::uint8_t>(((width - 1) >> 8) & 0xFF));
   put(2, static_cast<std::uint8_t>((height - 1) & 0xFF));
   put(3, static_cast<std::uint8_t>(((height - 1) >> 8) & 0xFF));
+  if (unseen()) return;
   for (int r = 0; r < height; ++r) {
     const std::size_t row_at = 4 + static_cast<std::size_t>(r) * stride;
     if (row_at >= buffer.size()) break;
@@ -319,6 +331,7 @@ void getImage(int left, int top, int right, int bottom, std::span<std::uint8_t> 
 }
 
 void putImage(int x, int y, std::span<const std::uint8_t> image, PutOp op) {
+  if (unseen()) return;
   if (image.size() < 4) return;
   const int width = (image[0] | (image[1] << 8)) + 1;
   const int height = (image[2] | (image[3] << 8)) + 1;

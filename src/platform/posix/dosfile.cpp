@@ -2,6 +2,7 @@
 // from a drive's directory.
 #include "platform/dosfile.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,6 +228,22 @@ bool File::appendWhole(const void* data, std::size_t count) {
   std::fseek(stream_, 0, SEEK_END);
   std::clearerr(stream_);
   return error == 0;
+}
+
+std::unique_ptr<FileView> FileView::of(File& file) {
+  const int fd = ::fileno(file.stream_);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (map == MAP_FAILED) return nullptr;
+  // The reader goes through the file from its start: the host reads ahead.
+  ::madvise(map, size, MADV_SEQUENTIAL);
+  return std::unique_ptr<FileView>(new FileView(static_cast<const std::uint8_t*>(map), size));
+}
+
+FileView::~FileView() {
+  ::munmap(const_cast<std::uint8_t*>(data_), size_);  // NOLINT: munmap takes a non-const pointer
 }
 
 bool File::eof() const { return std::feof(stream_) != 0; }

@@ -1,0 +1,115 @@
+// AHEAD: the look-ahead of a walk over works. A sieve tells from the raw
+// bytes of a text whether the current expression can match in it at all,
+// and worker threads ask it of the text files of the authors after the one
+// the walk stands on, so that the walk passes over an author whose file
+// holds no candidate without opening its works. The walk still decides:
+// the sieve only ever answers "no" where the search of the work would find
+// nothing, and the walk itself opens, searches and hands over every match
+// in list order.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pattern/ptree.h"
+
+// A necessary condition of a match of an expression tree: for every pattern
+// the longest run of its characters (those not in the ignore set) that every
+// occurrence of it holds in order, with only ignore-set characters between;
+// the tree's operators combine the answers (& both, % either, ~ its left).
+// Built on the walk's thread, then asked from any thread.
+class MatchSieve {
+ public:
+  // The current parse tree under the current ignore set.
+  static MatchSieve FromCurrentTree();
+  MatchSieve(const TREENODE* tree, const char* ignore_set);
+
+  // False only when no occurrence of the expression can lie in the bytes
+  // [text, text + size), which begin at the start of a block of the text
+  // file (the work search takes every block alone).
+  bool MayHold(const std::uint8_t* text, std::size_t size) const;
+  // False only when the author's text file holds no block in which the
+  // expression can match. True when the file cannot be opened or read, so
+  // that the walk opens the author and reports it as it always has.
+  bool AuthorMayHold(int author) const;
+  // The same, reading into `piece` (made as large as a piece needs), so
+  // that a worker keeps one buffer for every author it reads; when
+  // `give_up` becomes true between two pieces the answer is true at once.
+  bool AuthorMayHold(int author, std::vector<std::uint8_t>& piece,
+                     const std::atomic<bool>* give_up = nullptr) const;
+
+ private:
+  struct Node {
+    char oper = 0;         // '&', '%', '~', or 0 for a pattern
+    bool anything = true;  // a pattern the sieve cannot judge (a wildcard)
+    std::string run;       // a pattern's characters every occurrence holds
+    // A whole-word pattern: a letter just before the run (when it begins
+    // with the pattern's first letter) or just after it (unless the word is
+    // elided) rules the occurrence out, as the work search's word test does.
+    bool word_start = false;
+    bool word_end = false;
+    int left = -1;
+    int right = -1;
+  };
+  int Add(const TREENODE* node);
+  bool Holds(int node, const std::uint8_t* text, std::size_t size) const;
+  bool RunIn(const Node& n, const std::uint8_t* text, std::size_t size) const;
+
+  std::vector<Node> nodes_;
+  int root_ = -1;
+  std::vector<bool> ignored_;
+};
+
+// Looks ahead of a walk over the runs of authors of a list: workers ask the
+// sieve about the authors at most `depth` runs after the one the walk last
+// asked about, each author's file read in pieces of whole blocks. The answer
+// of each author is the sieve's whoever finds it: the walk's thread finds it
+// itself when no worker has taken it yet, and waits at most for the one
+// file a worker is reading.
+class AuthorLookahead {
+ public:
+  // authors: the author of each run, in the order the walk meets them;
+  // workers: threads besides the walk's (0: the walk asks alone).
+  AuthorLookahead(MatchSieve sieve, std::vector<int> authors, int workers, int depth);
+  ~AuthorLookahead();
+  AuthorLookahead(const AuthorLookahead&) = delete;
+  AuthorLookahead& operator=(const AuthorLookahead&) = delete;
+
+  // Whether run `run`'s author may hold a match; the workers move on to
+  // the runs after it.
+  bool MayHold(std::size_t run);
+
+ private:
+  struct Shared;
+  std::unique_ptr<Shared> shared_;
+};
+
+// The look-ahead of a walk over the current author/work list from entry
+// `from` on, under the current tree: the runs of authors that begin after
+// that entry, the list's last run excepted (the walk ends on it as it
+// always has), asked of `threads` - 1 workers besides the walk's thread.
+class WalkAhead {
+ public:
+  WalkAhead(int from, int threads);
+  // When entry at + 1 begins one of those runs and its author's file holds
+  // no candidate: the run's last entry, to which the walk may pass without
+  // opening the author. Else -1.
+  int SkipFrom(int at);
+
+ private:
+  int first_ = 0;                // the entry after `from`
+  std::vector<int> run_of_;      // for each entry from first_ on: its run's number, or -1
+  std::vector<int> run_end_;     // the last entry of each run
+  std::unique_ptr<AuthorLookahead> ahead_;
+};
+
+// The number of threads a walk uses, its own included: the machine's
+// (plat::hardwareThreads()) unless set; 1 is the walk on its own thread
+// alone, without look-ahead.
+int WalkThreads();
+// Sets it; 0 goes back to the machine's number.
+void SetWalkThreads(int threads);
