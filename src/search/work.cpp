@@ -108,6 +108,14 @@ int LevelNumber(const char* val) {
   return number;
 }
 
+// Copies a level's description or value, a string of at most
+// kCitLevLen - 1 characters.
+void CopyLevelString(char* to, const char* from) {
+  const auto len = static_cast<std::size_t>(std::find(from, from + kCitLevLen - 1, '\0') - from);
+  std::memcpy(to, from, len);
+  to[len] = '\0';
+}
+
 bool IsWorkCitation(const citation_t& cit) {
   return LevelNumber(&cit[kLevelB].level_val[0]) == Work.work_num;
 }
@@ -751,7 +759,12 @@ unsigned int WorkRecalcCit() {
   if (!LineCitation(Work.line_index, &line_cit) || !IsWorkCitation(line_cit)) {
     return 0;
   }
-  Work.currcit = line_cit;
+  // The levels' strings, not the whole 2400 bytes: the walk takes the
+  // citation of every match.
+  for (std::size_t i = 0; i < line_cit.size(); ++i) {
+    CopyLevelString(Work.currcit[i].level_desc, line_cit[i].level_desc);
+    CopyLevelString(Work.currcit[i].level_val, line_cit[i].level_val);
+  }
   return 1;
 }
 
