@@ -111,7 +111,10 @@ int LevelNumber(const char* val) {
 // Copies a level's description or value, a string of at most
 // kCitLevLen - 1 characters.
 void CopyLevelString(char* to, const char* from) {
-  const auto len = static_cast<std::size_t>(std::find(from, from + kCitLevLen - 1, '\0') - from);
+  const void* nul = std::memchr(from, '\0', kCitLevLen - 1);
+  const std::size_t len = nul != nullptr
+                              ? static_cast<std::size_t>(static_cast<const char*>(nul) - from)
+                              : kCitLevLen - 1;
   std::memcpy(to, from, len);
   to[len] = '\0';
 }
