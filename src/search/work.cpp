@@ -111,12 +111,14 @@ int LevelNumber(const char* val) {
 // Copies a level's description or value, a string of at most
 // kCitLevLen - 1 characters.
 void CopyLevelString(char* to, const char* from) {
-  const void* nul = std::memchr(from, '\0', kCitLevLen - 1);
-  const std::size_t len = nul != nullptr
-                              ? static_cast<std::size_t>(static_cast<const char*>(nul) - from)
-                              : kCitLevLen - 1;
-  std::memcpy(to, from, len);
-  to[len] = '\0';
+  // Byte by byte: the strings are a few characters long, most of them empty.
+  for (std::size_t n = 0; n + 1 < kCitLevLen; ++n) {
+    to[n] = from[n];
+    if (from[n] == '\0') {
+      return;
+    }
+  }
+  to[kCitLevLen - 1] = '\0';
 }
 
 bool IsWorkCitation(const citation_t& cit) {
