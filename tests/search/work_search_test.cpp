@@ -758,4 +758,29 @@ TEST(PassingOverWindows, ChangesNoMatchOfAnyWalk) {
   }
 }
 
+// The same comparison on the sample corpus, where real texts give the
+// words their frequencies and the capitals their breathings.
+TEST(PassingOverWindows, ChangesNoMatchOfTheSampleCorpusWalk) {
+  const std::filesystem::path dir = std::filesystem::path(PELMAR_BINARY_DIR) / "samples" / "corpus";
+  if (!std::filesystem::exists(dir / "AUTHTAB.DIR")) {
+    GTEST_SKIP() << "no sample corpus at " << dir << " (target sample_corpus)";
+  }
+  const WorkCorpus drive(dir);
+  std::size_t records = 0;
+  for (const int type : {0, 1}) {
+    testsupport::ScopedSwap<int> type_swap(searchtype, type);
+    for (const char* expression :
+         {"KAI", "MHNIN", "A)XILLEU/S", "<QEO>", "QEOS & KAI", "ZEUS % MHNIN", "LOGOS ~ KAI"}) {
+      SCOPED_TRACE(std::string(expression) + " type " + std::to_string(type));
+      SetSearchPassesOver(false);
+      const std::vector<std::string> plain = WalkRecord(dir, expression);
+      SetSearchPassesOver(true);
+      EXPECT_EQ(WalkRecord(dir, expression), plain);
+      records += plain.size();
+    }
+  }
+  // The works opened, and the matches visited in them.
+  EXPECT_GT(records, 1000u);
+}
+
 }  // namespace
