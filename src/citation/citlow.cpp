@@ -295,6 +295,26 @@ void ResetCitation(int level_index, citation_t* citation) {
 }
 
 void IncrementByOne(char* citation_val) {
+  // The common case, a number of one to four digits without a leading
+  // zero, is counted up in place: at most 10000, so the 16-bit count never
+  // wraps, and the digits are those the number would be written with.
+  std::size_t len = 0;
+  while (len < 5 && IsDigit(citation_val[len])) {
+    ++len;
+  }
+  if (len >= 1 && len <= 4 && citation_val[len] == '\0' && citation_val[0] != '0') {
+    std::size_t i = len;
+    while (i > 0 && citation_val[i - 1] == '9') {
+      citation_val[--i] = '0';
+    }
+    if (i > 0) {
+      ++citation_val[i - 1];
+    } else {
+      std::memmove(citation_val + 1, citation_val, len + 1);
+      citation_val[0] = '1';
+    }
+    return;
+  }
   int number = 0;
   const char* rest = nullptr;
   ParseLevelValue(citation_val, &number, &rest);

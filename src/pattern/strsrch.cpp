@@ -17,22 +17,35 @@ const char* const igset[2] = {&diacrit[0], "\\/="};
 
 namespace {
 
-// The ignore set as a table of 256 flags. The word-list and text searches
-// hand the matcher the same set for every call of a search, so the table of
-// the last set is kept and made again only for another set.
-const std::array<bool, 256>& IgnoredTable(const char* ig_set) {
-  static std::array<bool, 256> table{};
+// The ignore set as a table of 256 flags, and whether it holds no capital
+// letter and no space (a byte that is neither may then be one of the set).
+struct IgnoreSet {
+  std::array<bool, 256> table{};
+  bool no_letters = true;
+};
+
+// The word-list and text searches hand the matcher the same set for every
+// call of a search, so the table of the last set is kept and made again
+// only for another set.
+const IgnoreSet& Ignored(const char* ig_set) {
+  static IgnoreSet made{};
   static std::array<char, 32> kept{};
   static bool have = false;
   const char* set = ig_set != nullptr ? ig_set : "";
   const std::size_t len = std::strlen(set);
-  if (have && len < kept.size() && std::memcmp(kept.data(), set, len + 1) == 0) return table;
-  table.fill(false);
-  for (const char* c = set; *c != '\0'; ++c) table[static_cast<std::uint8_t>(*c)] = true;
+  if (have && len < kept.size() && std::memcmp(kept.data(), set, len + 1) == 0) return made;
+  made.table.fill(false);
+  made.no_letters = true;
+  for (const char* c = set; *c != '\0'; ++c) {
+    made.table[static_cast<std::uint8_t>(*c)] = true;
+    if ((*c >= 'A' && *c <= 'Z') || *c == ' ') made.no_letters = false;
+  }
   have = len < kept.size();
   if (have) std::memcpy(kept.data(), set, len + 1);
-  return table;
+  return made;
 }
+
+const std::array<bool, 256>& IgnoredTable(const char* ig_set) { return Ignored(ig_set).table; }
 
 // The plain search of one- and two-character patterns over the
 // NUL-terminated text. Like the skip-table search, it finds the pattern's
@@ -103,7 +116,8 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   // The work pattern: the typed pattern without its ignore-set characters.
   std::array<std::uint8_t, kStrSrchPatternMax> work;
   std::size_t m = 0;
-  const std::array<bool, 256>& ignored = IgnoredTable(ig_set);
+  const IgnoreSet& set = Ignored(ig_set);
+  const std::array<bool, 256>& ignored = set.table;
   for (std::size_t i = 0; pattern[i] != 0; ++i) {
     if (i + 1 >= work.size()) return nullptr;  // longer than the work buffer: refused
     if (!ignored[pattern[i]]) work[m++] = pattern[i];
@@ -116,11 +130,39 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   // anchor at its own place, and the occurrences' anchors come in the
   // order of the occurrences, so the first anchor around which the whole
   // work pattern matches is the first occurrence.
+  //
+  // A pattern of two or more characters is looked for from a pair instead:
+  // the anchor and the character after it in the work pattern, the pair
+  // that is rarest. In the text that character follows the anchor at once
+  // or after ignore-set characters, so a place of the anchor needs the
+  // closer look only where the next byte is that character or one of the
+  // set. A letter that takes marks (a vowel, R) is often followed by one, so
+  // a pair after it filters less; its rarity counts that in. The look at a
+  // pair takes any byte that is no capital letter and no space as a
+  // possible ignore-set character; for a set that holds either, the anchor
+  // is looked for alone.
+  const auto mark_after = [](std::uint8_t c) {
+    return c != 0 && std::strchr("AEHIOUWR", c) != nullptr ? 150 : 1;
+  };
   std::size_t r = 0;
-  for (std::size_t i = 1; i < m; ++i) {
-    if (CharCommonness(work[i]) < CharCommonness(work[r])) r = i;
+  const bool pair = m >= 2 && set.no_letters;
+  if (pair) {
+    long best = 0;
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+      const long rarity = static_cast<long>(CharCommonness(work[i])) *
+                          (CharCommonness(work[i + 1]) + mark_after(work[i]));
+      if (i == 0 || rarity < best) {
+        best = rarity;
+        r = i;
+      }
+    }
+  } else {
+    for (std::size_t i = 1; i < m; ++i) {
+      if (CharCommonness(work[i]) < CharCommonness(work[r])) r = i;
+    }
   }
   const std::uint8_t anchor = work[r];
+  const std::uint8_t second = pair ? work[r + 1] : 0;
   const auto n = static_cast<std::size_t>(text_len);
 
   // Whether the work pattern matches around an anchor at p, its last
@@ -152,6 +194,47 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   };
 
   std::size_t p = 0;
+  if (pair) {
+#if defined(__SSE2__)
+    // Sixteen places at a step: the anchor there and, one byte on, the
+    // second character or a byte that may be of the ignore set (no capital
+    // letter, no space; bytes above 0x7F are negative and so outside the
+    // letters). The verification is exact, so that taking more bytes than
+    // the set's costs only a closer look.
+    const __m128i want_anchor = _mm_set1_epi8(static_cast<char>(anchor));
+    const __m128i want_second = _mm_set1_epi8(static_cast<char>(second));
+    const __m128i below_a = _mm_set1_epi8('A' - 1);
+    const __m128i above_z = _mm_set1_epi8('Z' + 1);
+    const __m128i space = _mm_set1_epi8(' ');
+    for (; p + 17 <= n; p += 16) {
+      // No early way out where the anchor is absent: the anchor of a pair
+      // stands in about every other step, and a guessed branch costs more
+      // than the rest of the step.
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p + 1));
+      const __m128i at_anchor = _mm_cmpeq_epi8(here, want_anchor);
+      const __m128i letter =
+          _mm_and_si128(_mm_cmpgt_epi8(next, below_a), _mm_cmplt_epi8(next, above_z));
+      const __m128i plain = _mm_or_si128(letter, _mm_cmpeq_epi8(next, space));
+      const __m128i candidates =
+          _mm_or_si128(_mm_and_si128(at_anchor, _mm_cmpeq_epi8(next, want_second)),
+                       _mm_andnot_si128(plain, at_anchor));
+      auto hits = static_cast<unsigned>(_mm_movemask_epi8(candidates));
+      while (hits != 0) {
+        if (verify(p + static_cast<std::size_t>(__builtin_ctz(hits)))) return beg_of_patt;
+        hits &= hits - 1;
+      }
+    }
+#endif
+    // The rest a place at a time; the anchor's last place has no byte
+    // after it inside the length, and no occurrence can begin there.
+    for (; p + 1 < n; ++p) {
+      if (text[p] == anchor && (text[p + 1] == second || ignored[text[p + 1]]) && verify(p)) {
+        return beg_of_patt;
+      }
+    }
+    return nullptr;
+  }
 #if defined(__SSE2__)
   // Sixteen bytes at a step: the places of the anchor in them at once.
   const __m128i wanted = _mm_set1_epi8(static_cast<char>(anchor));

@@ -84,6 +84,21 @@ citation_t line_cit{};
 // each ID run once. Every change of the window forgets it.
 int line_cit_line = -1;
 
+// Whether the window's blocks are loaded but not yet cut into lines: a
+// search passes over a window in which no pattern of its expression occurs
+// without indexing it or decoding a citation, and the index is made when a
+// window has a candidate or when anything asks for the window's lines.
+bool index_pending = false;
+// Whether that window is the work's first as NewWork loaded it, whose first
+// line still has to be found when it is indexed.
+bool first_window_pending = false;
+// Whether a search passes over windows without a candidate (the plain path,
+// every window indexed, is kept for comparison).
+bool pass_over_windows = true;
+// The entries of the line index from this one on are null: the index is
+// cleared only up to where an earlier window filled it.
+int index_high = 0;
+
 // A level's value read as a decimal number.
 int LevelNumber(const char* val) {
   int number = 0;
@@ -91,6 +106,19 @@ int LevelNumber(const char* val) {
     number = number * 10 + (*val - '0');
   }
   return number;
+}
+
+// Copies a level's description or value, a string of at most
+// kCitLevLen - 1 characters.
+void CopyLevelString(char* to, const char* from) {
+  // Byte by byte: the strings are a few characters long, most of them empty.
+  for (std::size_t n = 0; n + 1 < kCitLevLen; ++n) {
+    to[n] = from[n];
+    if (from[n] == '\0') {
+      return;
+    }
+  }
+  to[kCitLevLen - 1] = '\0';
 }
 
 bool IsWorkCitation(const citation_t& cit) {
@@ -141,16 +169,26 @@ bool ReadBlock(int block, std::uint8_t* buf) {
   return true;
 }
 
+// Nulls the line index's entries from line `from` on.
+void ClearIndexFrom(int from) {
+  if (from < index_high) {
+    std::fill(Work.linestart.begin() + from, Work.linestart.begin() + index_high, nullptr);
+    std::fill(Work.citstart.begin() + from, Work.citstart.begin() + index_high, nullptr);
+  }
+  index_high = from;
+}
+
 void ClearWindow() {
   line_cit_line = -1;
+  index_pending = false;
+  first_window_pending = false;
   Work.num_blocks_loaded = 0;
   Work.line_cnt = {};
   Work.line_ptr = {};
   Work.line_index = 0;
   Work.line_max = 0;
   Work.line_min = 0;
-  Work.linestart.fill(nullptr);
-  Work.citstart.fill(nullptr);
+  ClearIndexFrom(0);
 }
 
 // The first line from which the citation of line k is decoded: the first
@@ -460,55 +498,67 @@ class WordForms {
   std::array<Form, 2> forms_;
 };
 
-}  // namespace
-
-unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int wnum, int sblock,
-                     int eblock, unsigned int is_search) {
-  if (first_work != 0) {
-    for (std::uint8_t*& buffer : Work.buffers) {
-      buffer = static_cast<std::uint8_t*>(TLGmalloc(kWorkBlockSize));
-    }
-    spare_buffer = static_cast<std::uint8_t*>(TLGmalloc(kWorkBlockSize));
-    first_work = 0;
-  }
-  Work.text_file = text_file;
-  file_of_author = text_file != nullptr && text_file == TextFile();
-  Work.num_blocks_in_work = 0;
-  if (text_file != nullptr) {
-    const plat::dos::FileView* view = file_of_author ? TextView() : nullptr;
-    if (sblock >= 0 && view == nullptr) {
-      MoveToBlock(text_file, static_cast<std::uint32_t>(sblock));
-    }
-    const long size = view != nullptr ? static_cast<long>(view->size()) : text_file->size();
-    Work.num_blocks_in_work = size > 0 ? static_cast<int>(size / kWorkBlockSize) : 0;
-  }
-  ClearWindow();
-  InitCit(&Work.currcit);
-  work_beg_found = 0;
-  Work.start_block = sblock;
-  Work.curr_block = sblock;
-  Work.end_block = eblock < 0 ? Work.num_blocks_in_work - 1 : eblock;
-  std::snprintf(Work.name.data(), Work.name.size(), "%s", name != nullptr ? name : "");
-  Work.author_num = anum;
-  Work.work_num = wnum;
-  Work.is_search_mode = is_search;
-
-  FreeMatchList();
-  curr_match = 0;
-
-  Work.is_open = LoadBlocks();
+// What NewWork makes of the work's first window: the current line on the
+// work's first line (line 1 when the window does not hold it), which is
+// also the window's first line of the work.
+void SetFirstLine() {
   if (WorkGotoBeg() == 0) {
     Work.line_index = 1;
   }
   Work.line_min = Work.line_index;
-  if (is_search != 0) {
-    Work.is_open = SearchWork();
-  }
-  WorkRecalcCit();
-  return Work.is_open;
 }
 
-unsigned int LoadBlocks() {
+// Cuts a window that was loaded uncut into lines, as loading it would have.
+void EnsureIndex() {
+  if (!index_pending) {
+    return;
+  }
+  MakeLineIndex(Work.num_blocks_loaded);
+  if (first_window_pending) {
+    first_window_pending = false;
+    SetFirstLine();
+  }
+}
+
+// Whether the expression can have a match in the window: a pattern that
+// occurs somewhere in one of its blocks, the occurrences combined as Find
+// combines the lists (an and needs both sides, a not its left side). When
+// it cannot, Find would give null, every pattern's list being empty, and
+// the window need not be cut into lines. The first occurrence in a block is
+// the first that SearchText would look at there.
+bool MayMatch(const TREENODE* ptree) {
+  if (ptree == nullptr) {
+    return false;
+  }
+  if (ptree->type == kWordPattern || ptree->type == kStringPattern) {
+    if (ptree->elem.word == nullptr) {
+      return false;
+    }
+    WordForms forms(reinterpret_cast<const std::uint8_t*>(ptree->elem.word), ptree->type);
+    for (int i = 0; i < Work.num_blocks_loaded; ++i) {
+      std::uint8_t* const block = Work.buffers[static_cast<std::size_t>(i)];
+      block[kWorkBlockSize - 1] = 0;
+      if (forms.Next(block, kWorkBlockSize) != nullptr) {
+        return true;
+      }
+    }
+    return false;
+  }
+  switch (ptree->elem.oper) {
+    case '&':
+      return MayMatch(ptree->left) && MayMatch(ptree->right);
+    case '%':
+      return MayMatch(ptree->left) || MayMatch(ptree->right);
+    case '~':
+      return MayMatch(ptree->left);
+    default:
+      return true;  // Find reports the operator
+  }
+}
+
+// Loads the window from curr_block on, as LoadBlocks does; with `defer`
+// the blocks are left uncut until a candidate or a question asks for lines.
+unsigned int LoadWindow(bool defer) {
   const int count = std::min(kWorkBlocks, Work.end_block - Work.curr_block + 1);
   if (count <= 0 || Work.curr_block < 0 || Work.buffers[0] == nullptr || !FileReadable()) {
     return 0;
@@ -520,57 +570,19 @@ unsigned int LoadBlocks() {
   }
   Work.curr_block += count;
   Work.num_blocks_loaded = count;
-  MakeLineIndex(count);
+  first_window_pending = false;
+  if (defer) {
+    index_pending = true;
+    line_cit_line = -1;
+  } else {
+    MakeLineIndex(count);
+  }
   return 1;
 }
 
-void MakeLineIndex(int num_blocks) {
-  // The window's lines are new: a citation decoded on a line of the window
-  // before is no place to go on from.
-  line_cit_line = -1;
-  num_blocks = std::clamp(num_blocks, 0, kWorkBlocks);
-  int lines = 0;
-  for (int i = 0; i < kWorkBlocks; ++i) {
-    const auto b = static_cast<std::size_t>(i);
-    Work.line_ptr[b] = lines;
-    Work.line_cnt[b] = 0;
-    if (i >= num_blocks) {
-      continue;
-    }
-    const auto at = static_cast<std::size_t>(lines);
-    const int count =
-        IndexBlock(Work.buffers[b], &Work.linestart[at], &Work.citstart[at], kWorkMaxLines - lines);
-    if (count > kWorkMaxLines - lines) {
-      FatalError(99, kModule, kLineTooManyLines);
-    }
-    lines += count;
-    Work.line_cnt[b] = count;
-  }
-  std::fill(Work.linestart.begin() + lines, Work.linestart.end(), nullptr);
-  std::fill(Work.citstart.begin() + lines, Work.citstart.end(), nullptr);
-
-  // The window's last line of the work, looked for from the end. A window
-  // none of whose lines belongs to the work (a work's last window that
-  // holds only the block it shares with the next work) has no line of it:
-  // line_max is left below line_min, so that no line of the next work is
-  // taken as this work's.
-  int last = -1;
-  for (int i = num_blocks - 1; i >= 0 && last < 0; --i) {
-    last = LastWorkLineOfBlock(i, &line_cit);
-  }
-  Work.line_max = last;
-  // The first line of the work: where the window begins at the work's
-  // first block, which may hold the end of the work before, the first line
-  // whose citation is the work's; further on, the window's first line.
-  Work.line_min = 0;
-  if (last >= 0 && num_blocks > 0 && Work.curr_block - num_blocks <= Work.start_block) {
-    Work.line_min = FirstWorkLine(last);
-  }
-  // line_cit was used for other lines above.
-  line_cit_line = -1;
-}
-
-unsigned int GetNewBlock(int direction) {
+// Moves the window one block, as GetNewBlock does; with `defer` the window
+// is left uncut.
+unsigned int MoveWindow(int direction, bool defer) {
   const int loaded = Work.num_blocks_loaded;
   if (loaded <= 0 || spare_buffer == nullptr) {
     return 0;
@@ -615,11 +627,129 @@ unsigned int GetNewBlock(int direction) {
       Work.num_blocks_loaded = loaded + 1;
     }
   }
-  MakeLineIndex(Work.num_blocks_loaded);
+  first_window_pending = false;
+  if (defer) {
+    index_pending = true;
+    line_cit_line = -1;
+  } else {
+    MakeLineIndex(Work.num_blocks_loaded);
+  }
   return 1;
 }
 
+}  // namespace
+
+void SetSearchPassesOver(bool on) { pass_over_windows = on; }
+
+unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int wnum, int sblock,
+                     int eblock, unsigned int is_search) {
+  if (first_work != 0) {
+    for (std::uint8_t*& buffer : Work.buffers) {
+      buffer = static_cast<std::uint8_t*>(TLGmalloc(kWorkBlockSize));
+    }
+    spare_buffer = static_cast<std::uint8_t*>(TLGmalloc(kWorkBlockSize));
+    first_work = 0;
+  }
+  Work.text_file = text_file;
+  file_of_author = text_file != nullptr && text_file == TextFile();
+  Work.num_blocks_in_work = 0;
+  if (text_file != nullptr) {
+    const plat::dos::FileView* view = file_of_author ? TextView() : nullptr;
+    if (sblock >= 0 && view == nullptr) {
+      MoveToBlock(text_file, static_cast<std::uint32_t>(sblock));
+    }
+    const long size = view != nullptr ? static_cast<long>(view->size()) : text_file->size();
+    Work.num_blocks_in_work = size > 0 ? static_cast<int>(size / kWorkBlockSize) : 0;
+  }
+  ClearWindow();
+  InitCit(&Work.currcit);
+  work_beg_found = 0;
+  Work.start_block = sblock;
+  Work.curr_block = sblock;
+  Work.end_block = eblock < 0 ? Work.num_blocks_in_work - 1 : eblock;
+  std::snprintf(Work.name.data(), Work.name.size(), "%s", name != nullptr ? name : "");
+  Work.author_num = anum;
+  Work.work_num = wnum;
+  Work.is_search_mode = is_search;
+
+  FreeMatchList();
+  curr_match = 0;
+
+  Work.is_open = LoadWindow(is_search != 0 && pass_over_windows);
+  if (index_pending) {
+    first_window_pending = true;
+  } else {
+    SetFirstLine();
+  }
+  if (is_search != 0) {
+    Work.is_open = SearchWork();
+  }
+  // A search that found nothing may leave its last window uncut: the work
+  // is not open, and its current citation stays empty.
+  if (!index_pending) {
+    WorkRecalcCit();
+  }
+  return Work.is_open;
+}
+
+unsigned int LoadBlocks() { return LoadWindow(false); }
+
+void MakeLineIndex(int num_blocks) {
+  index_pending = false;
+  // The window's lines are new: a citation decoded on a line of the window
+  // before is no place to go on from.
+  line_cit_line = -1;
+  num_blocks = std::clamp(num_blocks, 0, kWorkBlocks);
+  int lines = 0;
+  for (int i = 0; i < kWorkBlocks; ++i) {
+    const auto b = static_cast<std::size_t>(i);
+    Work.line_ptr[b] = lines;
+    Work.line_cnt[b] = 0;
+    if (i >= num_blocks) {
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(lines);
+    const int count =
+        IndexBlock(Work.buffers[b], &Work.linestart[at], &Work.citstart[at], kWorkMaxLines - lines);
+    if (count > kWorkMaxLines - lines) {
+      FatalError(99, kModule, kLineTooManyLines);
+    }
+    lines += count;
+    Work.line_cnt[b] = count;
+  }
+  // The entries past the last line are null (those up to `lines` were
+  // written above).
+  index_high = std::max(index_high, lines);
+  ClearIndexFrom(lines);
+
+  // The window's last line of the work, looked for from the end. A window
+  // none of whose lines belongs to the work (a work's last window that
+  // holds only the block it shares with the next work) has no line of it:
+  // line_max is left below line_min, so that no line of the next work is
+  // taken as this work's.
+  int last = -1;
+  for (int i = num_blocks - 1; i >= 0 && last < 0; --i) {
+    last = LastWorkLineOfBlock(i, &line_cit);
+  }
+  Work.line_max = last;
+  // The first line of the work: where the window begins at the work's
+  // first block, which may hold the end of the work before, the first line
+  // whose citation is the work's; further on, the window's first line.
+  Work.line_min = 0;
+  if (last >= 0 && num_blocks > 0 && Work.curr_block - num_blocks <= Work.start_block) {
+    Work.line_min = FirstWorkLine(last);
+  }
+  // line_cit was used for other lines above.
+  line_cit_line = -1;
+}
+
+unsigned int GetNewBlock(int direction) {
+  EnsureIndex();
+  return MoveWindow(direction, false);
+}
+
 unsigned int WorkMoveLineIndex(int delta) {
+  EnsureIndex();
   if (Work.num_blocks_loaded <= 0) {
     return 0;
   }
@@ -656,14 +786,21 @@ unsigned int WorkMoveLineIndex(int delta) {
 }
 
 unsigned int WorkRecalcCit() {
+  EnsureIndex();
   if (!LineCitation(Work.line_index, &line_cit) || !IsWorkCitation(line_cit)) {
     return 0;
   }
-  Work.currcit = line_cit;
+  // The levels' strings, not the whole 2400 bytes: the walk takes the
+  // citation of every match.
+  for (std::size_t i = 0; i < line_cit.size(); ++i) {
+    CopyLevelString(Work.currcit[i].level_desc, line_cit[i].level_desc);
+    CopyLevelString(Work.currcit[i].level_val, line_cit[i].level_val);
+  }
   return 1;
 }
 
 unsigned int WorkGotoBeg() {
+  EnsureIndex();
   work_beg_found = 0;
   const int lines = WindowLines();
   InitCit(&Work.currcit);
@@ -681,6 +818,7 @@ unsigned int WorkGotoBeg() {
 }
 
 unsigned int WorkGotoCit(const char* cit_string) {
+  EnsureIndex();
   if (cit_string == nullptr || Work.num_blocks_loaded <= 0 || !FileReadable()) {
     return 0;
   }
@@ -735,9 +873,13 @@ unsigned int WorkGotoCit(const char* cit_string) {
   return 0;
 }
 
-int WorkLineIndex() { return Work.line_index; }
+int WorkLineIndex() {
+  EnsureIndex();
+  return Work.line_index;
+}
 
 const std::uint8_t* WorkTextLine(int index) {
+  EnsureIndex();
   if (index < 0 || index > kWorkMaxLines) {
     return nullptr;
   }
@@ -745,6 +887,7 @@ const std::uint8_t* WorkTextLine(int index) {
 }
 
 const std::uint8_t* WorkCitLine(int index) {
+  EnsureIndex();
   if (index < 0 || index > kWorkMaxLines) {
     return nullptr;
   }
@@ -752,10 +895,12 @@ const std::uint8_t* WorkCitLine(int index) {
 }
 
 unsigned int WorkHasLine(int index) {
+  EnsureIndex();
   return index >= Work.line_min && index <= Work.line_max && WorkTextLine(index) != nullptr ? 1 : 0;
 }
 
 int WorkNumLinesInBlock(int block_num) {
+  EnsureIndex();
   if (block_num < 0 || block_num >= kWorkBlocks) {
     return 0;
   }
@@ -783,17 +928,22 @@ unsigned int SearchWork() {
   const int patterns = PTreePatternCount();
   FreeMatchList();
   for (;;) {
-    MATCHLIST* found = Find(ParseTree());
-    if (found != nullptr) {
-      match_list = found;
-      SortMatchList();
-      Work.line_index = match_list->matches[0].line;
-      WorkRecalcCit();
-      return 1;
+    // A window without a candidate is passed over uncut.
+    if (!index_pending || MayMatch(ParseTree())) {
+      EnsureIndex();
+      MATCHLIST* found = Find(ParseTree());
+      if (found != nullptr) {
+        match_list = found;
+        SortMatchList();
+        Work.line_index = match_list->matches[0].line;
+        WorkRecalcCit();
+        return 1;
+      }
     }
     // Several patterns move one block at a time, so that occurrences of
     // different patterns in neighbouring blocks can still pair.
-    const unsigned int moved = patterns > 1 ? GetNewBlock(0) : LoadBlocks();
+    const unsigned int moved =
+        patterns > 1 ? MoveWindow(0, pass_over_windows) : LoadWindow(pass_over_windows);
     if (moved == 0) {
       return 0;
     }
@@ -951,7 +1101,7 @@ unsigned int NextMatch() {
     ++curr_match;
     Work.line_index = match_list->matches[static_cast<std::size_t>(curr_match)].line;
     found = 1;
-  } else if (LoadBlocks() != 0) {
+  } else if (LoadWindow(pass_over_windows) != 0) {
     found = SearchWork();
   }
   if (found != 0) {

@@ -18,6 +18,14 @@
 // into the window's buffers: they describe the text only while the window
 // holds the blocks they were found in.
 //
+// A search cuts a window into lines only when a pattern of the expression
+// occurs in one of its blocks; the other windows are passed over by the
+// search of their bytes alone, and a damaged ID run or an overfull block in
+// them is not seen. A search that finds nothing may leave its last window
+// uncut: every function below that reads or moves the window's lines cuts
+// it first, but the fields of Work describe it only after one of them has
+// been called.
+//
 // An author whose text file could not be opened has no text: opening one of
 // its works answers 0 and every later move, search and go-to answers 0.
 // Reading also fails quietly (the operation answers 0) once the work's text
@@ -151,6 +159,11 @@ void MatchListAppend(MATCHLIST* list, const MATCH& match);
 // Gives back a list and its entries; null does nothing.
 void MatchListFree(MATCHLIST* list);
 
+// Whether a search passes over the windows without a candidate uncut (on
+// by default); off, every window is cut into lines and its last block's
+// citations decoded, the plain way, which the comparison tests set against
+// the fast one.
+void SetSearchPassesOver(bool on);
 // Searches from the current window to the end of the work for the first
 // window in which the current expression tree has matches; makes them the
 // current list and the first match's line the current line. 0 when none.

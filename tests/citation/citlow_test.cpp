@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,29 @@ TEST(Citlow, NumbersAreWrittenInDecimalOverTheirWholeRange) {
   for (unsigned n = 2; n <= 0x10000; ++n) {
     IncrementByOne(val);
     ASSERT_EQ(std::string(val), std::to_string(n & 0xFFFF));
+  }
+}
+
+// Values of digits alone, counted up in place when they are short, against
+// the count by value: the number in 16 bits plus one, a value that counts
+// 0 left as it is; with leading zeros, nines that carry, and lengths of one
+// to seven digits.
+TEST(Citlow, CountingUpInPlaceAgreesWithTheCountByValue) {
+  std::mt19937 rng(6110);
+  for (int round = 0; round < 20000; ++round) {
+    const int digits = std::uniform_int_distribution<int>(1, 7)(rng);
+    std::string value;
+    for (int i = 0; i < digits; ++i) {
+      const int d = std::uniform_int_distribution<int>(0, 12)(rng);
+      value += static_cast<char>('0' + (d > 9 ? 9 : d));  // nines are frequent
+    }
+    unsigned number = 0;
+    for (const char c : value) number = (number * 10 + static_cast<unsigned>(c - '0')) & 0xFFFFu;
+    const std::string expected = number == 0 ? value : std::to_string((number + 1) & 0xFFFFu);
+    char val[kCitLevLen] = {};
+    std::memcpy(val, value.c_str(), value.size() + 1);
+    IncrementByOne(val);
+    ASSERT_EQ(std::string(val), expected) << value;
   }
 }
 

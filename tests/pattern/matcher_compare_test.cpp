@@ -3,6 +3,7 @@
 // full of repeated letters and diacritical marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -152,6 +153,39 @@ TEST(MatcherCompareTest, SkipTableSearchOnLongTextsFindsWhatAPlainScanFinds) {
     if (expected.begin >= 0) ++found;
   }
   EXPECT_GT(found, 2000);
+}
+
+// The look for a pair sixteen places at a step: patterns of two letters or
+// more, over texts in which the pair's first letter stands often and is
+// followed by its partner, by marks, blanks, punctuation and ID bytes, with
+// lengths that end the text at every place of a step. A set that holds a
+// letter or a blank (the third and fourth) has the anchor looked for alone.
+TEST(MatcherCompareTest, LookingForAPairFindsWhatAPlainScanFinds) {
+  std::mt19937 rng(6108);
+  const std::string text_alphabet =
+      "PPPLLLAAAOSSKZ"
+      "()|+/\\=="
+      "  *,.'"
+      "\x80\x81\xC2\xFF";
+  const std::string pattern_alphabet = "PPLLAAOSKZ()/=";
+  const char* const sets[] = {igset[0], igset[1], "O/", "( )"};
+  int found = 0;
+  for (int round = 0; round < 12000; ++round) {
+    const std::string pattern = RandomString(rng, pattern_alphabet, 2, 8);
+    const std::string text = RandomString(rng, text_alphabet, 16, 120);
+    const int size = static_cast<int>(text.size());
+    const int text_len =
+        round % 3 == 0 ? size : std::uniform_int_distribution<int>(size - 20, size)(rng);
+    const char* set = sets[round % 4];
+    const ExactText exact(text);
+    const Span expected = ReferenceScan(pattern, text, std::max(text_len, 0), set);
+    const Span actual =
+        Found(exact, StrSrch(Bytes(pattern), exact.data(), std::max(text_len, 0), set));
+    ASSERT_TRUE(SameMatch(actual, expected, pattern, text,
+                          "length " + std::to_string(text_len) + " set " + set));
+    if (expected.begin >= 0) ++found;
+  }
+  EXPECT_GT(found, 1000);
 }
 
 // Patterns of one or two characters take the plain search, which ends at

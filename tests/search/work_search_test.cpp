@@ -661,6 +661,128 @@ TEST(SampleCorpus, NextMatchVisitsEveryMatchOfEveryWorkInLineOrder) {
   }
 }
 
+// ---- Passing over windows without a candidate against the plain path.
+
+// Every visit of a walk over every work of the corpus for an expression:
+// the work and whether it opened, then for each match its place in the
+// text file, the current line, its citation and text, and the entries of
+// the window's list.
+std::vector<std::string> WalkRecord(const std::filesystem::path& dir, const char* expression) {
+  std::vector<std::string> record;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    int author = 0;
+    if (std::sscanf(name.c_str(), "TLG%4d.TXT", &author) != 1 || name.size() != 11) continue;
+    const int last_block = static_cast<int>(std::filesystem::file_size(entry.path()) / 8192) - 1;
+    char idt[20];
+    std::snprintf(idt, sizeof idt, "D:TLG%04d.IDT", author);
+    for (const WorkRange& work : WorksOf(idt, last_block)) {
+      EXPECT_GT(Parse(expression), 0u) << expression;
+      NewAuthor(author);
+      const unsigned int open =
+          NewWork(TextFile(), "work", author, work.number, work.start_block, work.end_block, 1);
+      record.push_back(name + " work " + std::to_string(work.number) + " open " +
+                       std::to_string(open));
+      if (open == 0) continue;
+      do {
+        int block = -1;
+        int offset = -1;
+        WorkMatchPlace(&block, &offset);
+        std::string entries;
+        for (int n = 0; n < WorkMatchCount(); ++n) {
+          entries += std::to_string(WorkMatchEnd(n) - WorkMatchBegin(n)) + ",";
+        }
+        record.push_back(std::to_string(block) + ":" + std::to_string(offset) + " line " +
+                         std::to_string(WorkLineIndex()) + " " + CurrentCit() + " " +
+                         CurrentText() + " [" + entries + "]");
+      } while (NextMatch() != 0 && record.size() < 200000);
+    }
+  }
+  return record;
+}
+
+// The walk that passes over the windows without a candidate visits the
+// same matches, in the same order, with the same citations and lists, as
+// the walk that cuts every window into lines: on built corpora with words
+// of every frequency, strings, the three operators, and both ignore sets
+// (under the second, words with a breathing are also looked for as
+// capitals).
+TEST(PassingOverWindows, ChangesNoMatchOfAnyWalk) {
+  for (const std::uint64_t seed : {11u, 12u}) {
+    const std::filesystem::path dir = tlgbuild::MakeTempDir("pelmar_work_pass_over");
+    tlgbuild::SynthOptions options;
+    options.seed = seed;
+    options.authors = 3;
+    options.works = 8;
+    options.mean_lines = 600;
+    options.vocabulary = 600;
+    const tlgbuild::BuildReport report = tlgbuild::BuildSyntheticCorpus(options, dir);
+    {
+      const WorkCorpus drive(dir);
+      char name[16];
+      std::snprintf(name, sizeof name, "TLG%04d.TXT", report.layout.front().author);
+      const std::vector<std::string> words = FrequentWords(dir / name, 400);
+      ASSERT_GE(words.size(), 300u);
+      const std::string& common = words[0];
+      const std::string& middle = words[40];
+      const std::string& rare = words[299];
+      const std::string& rarer = words[250];
+      const std::vector<std::string> expressions = {
+          common,
+          rare,
+          "<" + middle.substr(0, 3) + ">",
+          rare + " & " + common,
+          rare + " & " + rarer,
+          rare + " % " + rarer,
+          rare + " ~ " + middle,
+          "ZZZZQ",
+          "ZZZZQ % " + rare,
+      };
+      int visits = 0;
+      for (const int type : {0, 1}) {
+        testsupport::ScopedSwap<int> type_swap(searchtype, type);
+        for (const std::string& expression : expressions) {
+          SCOPED_TRACE("seed " + std::to_string(seed) + " type " + std::to_string(type) + " " +
+                       expression);
+          SetSearchPassesOver(false);
+          const std::vector<std::string> plain = WalkRecord(dir, expression.c_str());
+          SetSearchPassesOver(true);
+          const std::vector<std::string> passing = WalkRecord(dir, expression.c_str());
+          EXPECT_EQ(passing, plain);
+          visits += static_cast<int>(plain.size());
+        }
+      }
+      EXPECT_GT(visits, 1000);
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// The same comparison on the sample corpus, where real texts give the
+// words their frequencies and the capitals their breathings.
+TEST(PassingOverWindows, ChangesNoMatchOfTheSampleCorpusWalk) {
+  const std::filesystem::path dir = std::filesystem::path(PELMAR_BINARY_DIR) / "samples" / "corpus";
+  if (!std::filesystem::exists(dir / "AUTHTAB.DIR")) {
+    GTEST_SKIP() << "no sample corpus at " << dir << " (target sample_corpus)";
+  }
+  const WorkCorpus drive(dir);
+  std::size_t records = 0;
+  for (const int type : {0, 1}) {
+    testsupport::ScopedSwap<int> type_swap(searchtype, type);
+    for (const char* expression :
+         {"KAI", "MHNIN", "A)XILLEU/S", "<QEO>", "QEOS & KAI", "ZEUS % MHNIN", "LOGOS ~ KAI"}) {
+      SCOPED_TRACE(std::string(expression) + " type " + std::to_string(type));
+      SetSearchPassesOver(false);
+      const std::vector<std::string> plain = WalkRecord(dir, expression);
+      SetSearchPassesOver(true);
+      EXPECT_EQ(WalkRecord(dir, expression), plain);
+      records += plain.size();
+    }
+  }
+  // The works opened, and the matches visited in them.
+  EXPECT_GT(records, 1000u);
+}
+
 }  // namespace
 
 // A walk that moves its window on and decodes the citation of a line of the
