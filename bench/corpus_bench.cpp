@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "base/config.h"
+#include "bench_machine.h"
 #include "base/tlgmem.h"
 #include "citation/citation.h"
 #include "citation/citlow.h"
@@ -104,20 +105,7 @@ std::vector<std::int64_t> Repeat(int reps, const std::function<void()>& op) {
 // corpus on drive D.
 fs::path SetUpMachine(const fs::path& corpus) {
   const fs::path prog = fs::temp_directory_path() / ("corpus_bench_" + std::to_string(getpid()));
-  fs::create_directories(prog);
-  CFG cfg{};
-  cfg.default_drive = 2;
-  cfg.cdrom_drive = 3;
-  cfg.printer_port_id = -1;
-  const auto raw = EncodeConfig(cfg);
-  std::ofstream(prog / "pelmar.cfg", std::ios::binary)
-      .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-  fs::current_path(prog);
-  plat::machine::loadFromText(
-      "drive C = " + prog.string() + "\ndrive D = " + fs::absolute(corpus).string() + "\n",
-      prog.string());
-  plat::headless::reset();
-  plat::gfx::open();
+  bench::SetUpMachine(prog, corpus);
   // The notices are drawn and the question asked as in the program.
   setEngineNotices(&kScreenNotices);
   return prog;

@@ -68,6 +68,7 @@
 #include "pattern/strsrch.h"
 #include "search/work.h"
 #include "base/config.h"
+#include "bench_machine.h"
 #include "base/tlgmem.h"
 
 namespace {
@@ -76,23 +77,9 @@ namespace fs = std::filesystem;
 
 // The program directory with its configuration as drive C, the corpus as
 // drive D (as corpus_bench sets it up).
-fs::path SetUpMachine(const fs::path& corpus_dir) {
-  const fs::path corpus = fs::absolute(corpus_dir);
+fs::path SetUpMachine(const fs::path& corpus) {
   const fs::path prog = fs::temp_directory_path() / ("visits_" + std::to_string(getpid()));
-  fs::create_directories(prog);
-  CFG cfg{};
-  cfg.default_drive = 2;
-  cfg.cdrom_drive = 3;
-  cfg.printer_port_id = -1;
-  const auto raw = EncodeConfig(cfg);
-  std::ofstream(prog / "pelmar.cfg", std::ios::binary)
-      .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-  fs::current_path(prog);
-  plat::machine::loadFromText(
-      "drive C = " + prog.string() + "\ndrive D = " + corpus.string() + "\n",
-      prog.string());
-  plat::headless::reset();
-  plat::gfx::open();
+  bench::SetUpMachine(prog, corpus);
   return prog;
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_machine.h"
 #include "corpus/init.h"
 #include "corpus/inxfile.h"
 #include "corpus/wlist.h"
@@ -83,18 +84,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "corpus: %llu word forms in %u word-list blocks\n",
                static_cast<unsigned long long>(report.words), report.word_list_blocks_used);
 
-  CFG cfg{};
-  cfg.default_drive = 2;
-  cfg.cdrom_drive = 3;
-  cfg.printer_port_id = -1;
-  const auto raw = EncodeConfig(cfg);
-  std::ofstream(prog / "pelmar.cfg", std::ios::binary)
-      .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-  fs::current_path(prog);
-  plat::machine::loadFromText(
-      "drive C = " + prog.string() + "\ndrive D = " + corpus.string() + "\n", prog.string());
-  plat::headless::reset();
-  plat::gfx::open();
+  bench::SetUpMachine(prog, corpus);
   // The notices are drawn and the question asked as in the program.
   setEngineNotices(&kScreenNotices);
   Initialize();
