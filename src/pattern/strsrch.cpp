@@ -235,23 +235,5 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
     }
     return nullptr;
   }
-#if defined(__SSE2__)
-  // Sixteen bytes at a step: the places of the anchor in them at once.
-  const __m128i wanted = _mm_set1_epi8(static_cast<char>(anchor));
-  for (; p + 16 <= n; p += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
-    while (hits != 0) {
-      if (verify(p + static_cast<std::size_t>(__builtin_ctz(hits)))) return beg_of_patt;
-      hits &= hits - 1;
-    }
-  }
-#endif
-  for (;;) {
-    const void* hit = std::memchr(text + p, anchor, n - p);
-    if (hit == nullptr) return nullptr;
-    p = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - text);
-    if (verify(p)) return beg_of_patt;
-    ++p;
-  }
+  return FindAnchored(text, p, n, anchor, verify) < n ? beg_of_patt : nullptr;
 }

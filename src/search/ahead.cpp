@@ -8,9 +8,6 @@
 #include <cstring>
 #include <mutex>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "corpus/awlst.h"
 #include "corpus/file.h"
@@ -146,22 +143,7 @@ bool MatchSieve::RunIn(const Node& n, const std::uint8_t* text, std::size_t size
     }
     return true;
   };
-  std::size_t p = 0;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(static_cast<char>(anchor));
-  for (; p + 16 <= size; p += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
-    while (hits != 0) {
-      if (verify(p + static_cast<std::size_t>(__builtin_ctz(hits)))) return true;
-      hits &= hits - 1;
-    }
-  }
-#endif
-  for (; p < size; ++p) {
-    if (text[p] == anchor && verify(p)) return true;
-  }
-  return false;
+  return FindAnchored(text, 0, size, anchor, verify) < size;
 }
 
 bool MatchSieve::AuthorMayHold(int author) const {
