@@ -48,18 +48,8 @@ driver=$build/bench/corpus_bench
 [[ -x $driver ]] || { echo "run.sh: corpus_bench not built (is Google Benchmark installed?)" >&2; exit 1; }
 
 # --- corpus --------------------------------------------------------------
-key=$(cat "$root"/tools/tlgsynth_main.cpp "$root"/tools/tlgbuild/*.cpp "$root"/tools/tlgbuild/*.h |
-      sha256sum | cut -c1-12)
-corpus=$cache/synth-full-s$seed-$key
-if [[ ! -f $corpus/.complete ]]; then
-  echo "== generating the full-size corpus into $corpus (about 1.5 minutes)" >&2
-  mkdir -p "$cache"
-  rm -rf "$corpus.tmp"
-  "$synth" "$seed" "$corpus.tmp" --full >&2
-  touch "$corpus.tmp/.complete"
-  rm -rf "$corpus"
-  mv "$corpus.tmp" "$corpus"
-fi
+. "$root/bench/full_corpus.sh"
+bench_full_corpus "$root" "$cache" "$synth" "$seed"
 mapfile -t texts < <(find "$corpus" -maxdepth 1 -name 'TLG[0-9]*.TXT' | sort)
 text_bytes=$(cat "${texts[@]}" | wc -c)
 

@@ -23,18 +23,8 @@ echo "== building Release in $build" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMAR_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tlgsynth pelmar-web web_bench >/dev/null
 
-key=$(cat "$root"/tools/tlgsynth_main.cpp "$root"/tools/tlgbuild/*.cpp "$root"/tools/tlgbuild/*.h |
-      sha256sum | cut -c1-12)
-corpus=$cache/synth-full-s$seed-$key
-if [[ ! -f $corpus/.complete ]]; then
-  echo "== generating the full-size corpus into $corpus (about 1.5 minutes)" >&2
-  mkdir -p "$cache"
-  rm -rf "$corpus.tmp"
-  "$build/tools/tlgsynth" "$seed" "$corpus.tmp" --full >&2
-  touch "$corpus.tmp/.complete"
-  rm -rf "$corpus"
-  mv "$corpus.tmp" "$corpus"
-fi
+. "$root/bench/full_corpus.sh"
+bench_full_corpus "$root" "$cache" "$build/tools/tlgsynth" "$seed"
 cat "$corpus"/* >/dev/null
 
 echo "Corpus: tlgsynth seed $seed --full ($key); medians of $reps samples."
