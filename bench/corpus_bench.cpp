@@ -15,6 +15,10 @@
 //   walk EXPRESSION    the all-matches walk over every work of the corpus
 //   walk-listed EXPRESSION
 //                      the same walk over the works the word counts list
+//   rows EXPRESSION    All Matches in All Text as the query tool walks it:
+//                      the Find menu's first match (FindAllMatchesInText),
+//                      then every further match as a row (WalkRows), with
+//                      the runs of authors ahead searched on the threads
 //   goto               the longest work opened and a citation near its end
 //                      looked up (NewWork, then WorkGotoCit)
 //
@@ -42,9 +46,13 @@
 #include <vector>
 
 #include "base/config.h"
-#include "bench_machine.h"
 #include "base/tlgmem.h"
+#include "bench_machine.h"
 #include "citation/citation.h"
+#include "commands/mainscreen.h"
+#include "commands/search.h"
+#include "commands/selection.h"
+#include "commands/walk.h"
 #include "citation/citlow.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
@@ -59,6 +67,7 @@
 #include "platform/machine.h"
 #include "search/ahead.h"
 #include "search/work.h"
+#include "ui/entry.h"
 #include "ui/notice.h"
 
 namespace {
@@ -227,7 +236,7 @@ std::string CitLine(const citation_t* cit) {
 int Usage() {
   std::fprintf(stderr,
                "usage: corpus_bench CORPUS_DIR startup|words P|whole P|works E|walk E|"
-               "walk-listed E|goto [--reps N] [--threads N]\n");
+               "walk-listed E|rows E|goto [--reps N] [--threads N]\n");
   return 2;
 }
 
@@ -320,6 +329,29 @@ int main(int argc, char** argv) {
                " matches=" + std::to_string(result.matches) +
                " threads=" + std::to_string(WalkThreads()) +
                " authors_passed=" + std::to_string(result.authors_passed));
+  } else if (what == "rows") {
+    // The Find menu's command reads the pattern from the main screen's
+    // entry; nothing is drawn, as in the query tool.
+    plat::gfx::setUnseen(true);
+    BringUpMainScreen();
+    long rows = 0;
+    std::size_t bytes = 0;
+    const auto samples = Repeat(reps, [&] {
+      EntrySetValue(word_entry, arg.c_str());
+      FindAllMatchesInText();
+      rows = 0;
+      bytes = 0;
+      if (work_is_open == 0) return;
+      ++rows;
+      WalkRows([&](const WalkFind& f) {
+        ++rows;
+        bytes += f.citation.size() + f.full_citation.size() + f.text.size();
+        return true;
+      });
+    });
+    Report(("rows " + arg).c_str(), samples,
+           "rows=" + std::to_string(rows) + " row_bytes=" + std::to_string(bytes) +
+               " threads=" + std::to_string(WalkThreads()));
   } else if (what == "goto") {
     const Longest longest = FindLongest();
     NewAuthor(longest.author);

@@ -18,6 +18,8 @@ std::uint16_t debug_pelmar = 0;
 
 namespace {
 
+thread_local bool faults_unwind = false;
+
 // The debug log, open from start-up to the end of the process.
 std::unique_ptr<plat::dos::File> cdebug;
 
@@ -29,6 +31,7 @@ exithook::Hook program_hook = nullptr;
 
 // The program's hook and the fuzzing build's see every way out first.
 void BeforeExit([[maybe_unused]] int code, const std::string& line) {
+  if (faults_unwind) throw ThreadFault{};
   if (program_hook != nullptr) program_hook(code, line);
 #if defined(PELMAR_FUZZ)
   fuzzhook::CallExitHook(code);
@@ -48,6 +51,10 @@ std::string Formatted(const char* format, auto... args) {
 
 void exithook::SetHook(Hook hook) { program_hook = hook; }
 
+void SetFaultsUnwind(bool on) { faults_unwind = on; }
+
+bool FaultsUnwind() { return faults_unwind; }
+
 #if defined(PELMAR_FUZZ)
 void fuzzhook::SetExitHook(ExitHook hook) { exit_hook = hook; }
 
@@ -62,7 +69,8 @@ bool OpenDebugLog() {
 }
 
 void Debug(const char* format, ...) {
-  if (debug_pelmar != 1 || cdebug == nullptr) return;
+  // The log is the program thread's: a thread searching ahead writes none.
+  if (debug_pelmar != 1 || cdebug == nullptr || faults_unwind) return;
   std::va_list args;
   va_start(args, format);
   const int length = std::vsnprintf(nullptr, 0, format, args);

@@ -7,7 +7,8 @@
 // 1 when the debug switch was given; Debug() writes only then.
 extern std::uint16_t debug_pelmar;
 
-// printf-style line to the debug log pelmar.dbg; adds no line end.
+// printf-style line to the debug log pelmar.dbg; adds no line end. Only
+// the program's own thread writes it (not a thread searching ahead).
 void Debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The fatal-error convention: leaves graphics mode, removes the busy clock's
@@ -20,6 +21,16 @@ void Debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Leaves graphics mode and removes the tick hook, then ends with `code`,
 // writing nothing (the paths that have said what they had to say already).
 [[noreturn]] void ExitProgram(int code);
+
+// A thread that searches ahead of the program's own thread hands a fault
+// back instead of ending the process: there the three ways out above, and
+// the matcher's stops, throw ThreadFault before they write or close
+// anything. The thread's body catches it and gives the piece of work it
+// was on back to the program's thread, which then meets the same fault and
+// reports it as it always has. Set for the calling thread alone.
+struct ThreadFault {};
+void SetFaultsUnwind(bool on);
+bool FaultsUnwind();
 
 // Opens pelmar.dbg in the current directory for writing (an existing log is
 // truncated); false when it cannot be opened.

@@ -45,6 +45,9 @@ BlockHeader* HeaderOf(void* chunk) {
 void* PayloadOf(BlockHeader* header) { return reinterpret_cast<unsigned char*>(header) + kHeader; }
 
 [[noreturn]] void OutOfMemory(int line) {
+  // A thread searching ahead hands the fault back before anything is
+  // closed or written (see FaultsUnwind).
+  if (FaultsUnwind()) throw ThreadFault{};
   plat::gfx::close();
   std::fputs("TLG: Out of memory\n", plat::standardError());
   ClockShutdown();

@@ -27,7 +27,7 @@ constexpr int kLineRecordType = 914;    // 210
 // The longest value or description a level holds.
 constexpr std::size_t kMaxLevLen = kCitLevLen - 1;
 
-int decode_result = 0;
+thread_local int decode_result = 0;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -123,7 +123,7 @@ std::int16_t FilterWorkList(int num_works, std::span<const std::int16_t> table_n
                             std::span<std::int16_t> filter_blocks,
                             std::span<std::int16_t> filter_eblocks,
                             std::span<const std::int16_t> all_wnums,
-                            std::span<std::int16_t> filter_wnums_out) {
+                            std::span<std::int16_t> filter_wnums_out, int first_entry) {
   if (filter_works.empty()) return 0;
   const std::size_t works = std::min<std::size_t>(
       static_cast<std::size_t>(std::max(num_works, 0)),
@@ -132,7 +132,7 @@ std::int16_t FilterWorkList(int num_works, std::span<const std::int16_t> table_n
                                      filter_eblocks.size(), filter_wnums_out.size()});
   std::size_t n = 0;
   const std::uint16_t size = AWSize();
-  const auto first = static_cast<std::uint16_t>(AuthorAWIndex());
+  const auto first = static_cast<std::uint16_t>(first_entry >= 0 ? first_entry : AuthorAWIndex());
   const std::uint16_t author = AWAuthor(first);
   for (std::uint16_t index = first; index < size && AWAuthor(index) == author; ++index) {
     const std::uint16_t work = AWWork(index);

@@ -41,14 +41,17 @@ std::uint16_t GetWorks(plat::dos::File* idt, std::span<char*> wn, std::span<std:
 // num_works works whose number is the entry's work number. Stores the title
 // pointer (not a copy), the start block, the end block (the next work's
 // start block, or -1 for the table's last work) and the number. A null
-// pointer follows the last filtered title. Answers the number stored.
+// pointer follows the last filtered title. Answers the number stored. The
+// run is the current author's, or the one that begins at entry
+// `first_entry` when that is given.
 std::int16_t FilterWorkList(int num_works, std::span<const std::int16_t> table_nums,
                             std::span<char* const> all_works, std::span<char*> filter_works,
                             std::span<const std::int16_t> all_blocks,
                             std::span<std::int16_t> filter_blocks,
                             std::span<std::int16_t> filter_eblocks,
                             std::span<const std::int16_t> all_wnums,
-                            std::span<std::int16_t> filter_wnums_out);
+                            std::span<std::int16_t> filter_wnums_out,
+                            int first_entry = -1);
 
 // Releases every string of a name list up to its terminating null pointer
 // (never past the array's end); the array's entries are left as they are.

@@ -4,14 +4,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "commands/mainscreen.h"
 #include "commands/makelist.h"
 #include "commands/selection.h"
+#include "base/services.h"
+#include "citation/citation.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
+#include "corpus/file.h"
 #include "search/ahead.h"
 #include "search/work.h"
 #include "ui/entry.h"
@@ -40,6 +47,197 @@ void PassOverRun(int last) {
   SetAWIndex(last);
   ++auth_index;
 }
+
+// The citation line of the Cit. entry for a citation.
+void FormatCitLine(const citation_t& c, std::array<char, 50>& line) {
+  // The levels' values joined by dots; text past the 49 characters is cut.
+  std::size_t out = 0;
+  for (int level = kLevelV; level <= kLevelZ; ++level) {
+    if (level != kLevelV && out + 1 < line.size()) line[out++] = '.';
+    for (const char* v = c[static_cast<std::size_t>(level)].level_val; *v != '\0' && out + 1 < line.size(); ++v) {
+      line[out++] = *v;
+    }
+  }
+  line[out] = '\0';
+}
+
+// The row of the calling thread's current match, its texts in `texts`.
+struct FindTexts {
+  std::array<char, 50> citation{};
+  std::array<char, kCitStrSize> full{};
+};
+
+FoundMatch FindHere(FindTexts& texts) {
+  FoundMatch m;
+  WorkMatchPlace(&m.block, &m.offset);
+  FormatCitLine(*WorkCitStruct(), texts.citation);
+  CitStrfromStruc(WorkCitStruct(), texts.full.data(), texts.full.size());
+  m.citation = texts.citation.data();
+  m.full_citation = texts.full.data();
+  const int line = WorkLineIndex();
+  if (const std::uint8_t* text = WorkTextLine(line)) {
+    m.text = std::string_view(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(WorkTextLineEnd(line) - text));
+  }
+  return m;
+}
+
+WalkFind AsWalkFind(int entry, int work_index, const FoundMatch& m) {
+  return {entry, work_index, m.block, m.offset, m.citation, m.full_citation, m.text};
+}
+
+// An author's files and filtered work list as a worker opens them: the
+// worker keeps the last author's, since it takes the works of one run a
+// few at a time. A worker reads the text file itself, block by block, and
+// maps no view of it: mapping a file and faulting its pages in takes the
+// process's lock on its memory map, which the workers would take in turn.
+struct WorkerAuthor {
+  int first = -1;  // the entry that begins the author's run
+  std::unique_ptr<plat::dos::File> idt;
+  std::unique_ptr<plat::dos::File> txt;
+  std::array<char*, kMaxWorkTitles + 1> titles{};
+  std::array<char*, kMaxWorkTitles + 1> filtered{};
+  std::array<std::int16_t, kMaxWorkTitles> starts{};
+  std::array<std::int16_t, kMaxWorkTitles> ends{};
+  std::int16_t held = 0;
+
+  WorkerAuthor() = default;
+  WorkerAuthor(const WorkerAuthor&) = delete;
+  WorkerAuthor& operator=(const WorkerAuthor&) = delete;
+  ~WorkerAuthor() { Close(); }
+
+  void Close() {
+    SetThreadTextFile(nullptr, nullptr);
+    freeNameList(titles);
+    titles.fill(nullptr);
+    filtered.fill(nullptr);
+    held = 0;
+    txt.reset();
+    idt.reset();
+    first = -1;
+  }
+
+  // Opens the author of the run that begins at entry `run_first`, as
+  // NewAuthor and GenerateWorkLists open it on the walk's thread; false
+  // when a file cannot be opened (the walk then opens it and says so).
+  bool Open(int run_first) {
+    if (run_first == first) return txt != nullptr;
+    Close();
+    first = run_first;
+    const auto author = AWAuthor(static_cast<std::uint16_t>(run_first));
+    std::array<char, 32> name{};
+    std::snprintf(name.data(), name.size(), "TLG%04d.IDT", author);
+    idt = OpenTLG(name.data());
+    std::snprintf(name.data(), name.size(), "TLG%04d.TXT", author);
+    txt = OpenTLG(name.data());
+    if (!idt || !txt) {
+      txt.reset();
+      return false;
+    }
+    std::array<std::int16_t, kMaxWorkTitles> blocks{};
+    std::array<std::int16_t, kMaxWorkTitles> nums{};
+    std::array<std::int16_t, kMaxWorkTitles> wnums{};
+    const std::uint16_t works = GetWorks(idt.get(), titles, blocks, nums);
+    held = FilterWorkList(works, nums, titles, filtered, blocks, starts, ends, nums, wnums, run_first);
+    SetThreadTextFile(txt.get(), nullptr);
+    return true;
+  }
+};
+
+// Searches, on a worker, the work of entry `entry`, the k-th of the run
+// that begins at `run_first`, as OpenCurrentWork and NextMatch open and
+// step through it on the walk's thread (the k-th entry of a run opens the
+// k-th work of the author's filtered list).
+void SearchEntryOf(WorkerAuthor& author, int run_first, int entry, int context, JobFinds& finds,
+                   const std::atomic<bool>& quit) {
+  if (!author.Open(run_first)) return;
+  WorkChangeContext(context);
+  const int k = entry - run_first;
+  if (k < author.held) {
+    const auto i = static_cast<std::size_t>(k);
+    const auto e = static_cast<std::uint16_t>(entry);
+    FindTexts texts;
+    if (NewWork(author.txt.get(), author.filtered[i], AWAuthor(e), AWWork(e), author.starts[i],
+                author.ends[i], 1) != 0) {
+      do {
+        if (quit.load(std::memory_order_relaxed)) return;
+        finds.Add(FindHere(texts));
+      } while (NextMatch() != 0);
+    }
+  }
+  finds.searched = true;
+}
+
+void SearchEntry(int run_first, int entry, int context, JobFinds& finds,
+                 const std::atomic<bool>& quit) {
+  thread_local WorkerAuthor author;
+  try {
+    SearchEntryOf(author, run_first, entry, context, finds, quit);
+  } catch (const ThreadFault&) {
+    // What the fault left is not to be trusted: the author is opened
+    // afresh for the next work.
+    author.Close();
+    throw;
+  }
+}
+
+// The works of the runs of authors of the list from entry `from` on, but
+// for the list's last, searched ahead on workers, one work a job.
+class RowsAhead {
+ public:
+  RowsAhead(int from, int threads) {
+    const int size = AWSize();
+    for (int i = from; i < size; ++i) {
+      const auto here = static_cast<std::uint16_t>(i);
+      if (i == from || AWAuthor(here) != AWAuthor(static_cast<std::uint16_t>(i - 1))) {
+        first_.push_back(i);
+        last_.push_back(i);
+      } else {
+        last_.back() = i;
+      }
+    }
+    if (!first_.empty()) {
+      first_.pop_back();
+      last_.pop_back();
+    }
+    // The jobs are the runs' entries, in list order: job j is entry from + j.
+    from_ = from;
+    const std::size_t jobs = last_.empty() ? 0 : static_cast<std::size_t>(last_.back() - from + 1);
+    const int context = Work.context;
+    std::vector<int> groups(jobs);
+    for (std::size_t run = 0; run < first_.size(); ++run) {
+      for (int e = first_[run]; e <= last_[run]; ++e) groups[static_cast<std::size_t>(e - from)] = static_cast<int>(run);
+    }
+    ahead_ = std::make_unique<SearchAhead>(
+        std::move(groups),
+        [this, context](std::size_t job, JobFinds& finds, const std::atomic<bool>& quit) {
+          const int entry = from_ + static_cast<int>(job);
+          SearchEntry(RunFirst(entry), entry, context, finds, quit);
+        },
+        threads - 1, 64 * threads);
+  }
+
+  // The run that begins at entry `entry`, or -1.
+  int RunAt(int entry) const {
+    const auto it = std::lower_bound(first_.begin(), first_.end(), entry);
+    return it != first_.end() && *it == entry ? static_cast<int>(it - first_.begin()) : -1;
+  }
+  int Last(int run) const { return last_[static_cast<std::size_t>(run)]; }
+  // The finds of the work of entry `entry`.
+  JobFinds Take(int entry) { return ahead_->Take(static_cast<std::size_t>(entry - from_)); }
+
+ private:
+  // The first entry of the run that holds entry `entry`.
+  int RunFirst(int entry) const {
+    const auto it = std::upper_bound(first_.begin(), first_.end(), entry);
+    return *(it - 1);
+  }
+
+  int from_ = 0;
+  std::vector<int> first_;
+  std::vector<int> last_;
+  std::unique_ptr<SearchAhead> ahead_;
+};
 
 }  // namespace
 
@@ -114,6 +312,68 @@ std::uint16_t GoToNextMatchCitation() {
   return WalkToNextMatch();
 }
 
+std::uint16_t WalkRows(const std::function<bool(const WalkFind&)>& visit) {
+  FindTexts texts;
+  auto visit_here = [&] { return visit(AsWalkFind(CurrentAWIndex(), work_index, FindHere(texts))); };
+  while (work_is_open != 0 && NextMatch() != 0) {
+    if (!visit_here()) return 1;
+  }
+  std::unique_ptr<RowsAhead> ahead;
+  for (;;) {
+    if (AtLastEntry()) return 0;
+    const int next = CurrentAWIndex() + 1;
+    const bool run_starts =
+        AWAuthor(static_cast<std::uint16_t>(next)) != AWAuthor(static_cast<std::uint16_t>(next - 1));
+    if (run_starts && text_search == 1 && WalkThreads() > 1) {
+      if (!ahead) ahead = std::make_unique<RowsAhead>(next, WalkThreads());
+      if (const int run = ahead->RunAt(next); run >= 0) {
+        // The run's works one by one, as the workers found their matches;
+        // from a work they did not search on, the walk searches the rest of
+        // the run itself.
+        const int last = ahead->Last(run);
+        int entry = next;
+        for (; entry <= last; ++entry) {
+          const JobFinds finds = ahead->Take(entry);
+          if (!finds.searched) break;
+          for (std::size_t i = 0; i < finds.size(); ++i) {
+            const WalkFind f = AsWalkFind(entry, entry - next, finds.Record(i));
+            if (visit(f)) continue;
+            // Stopped inside the run: its work opened again at the match.
+            WalkPlace place;
+            place.valid = true;
+            place.aw_index = f.entry;
+            place.author_first = next;
+            place.author = static_cast<std::int16_t>(auth_index + 1);
+            place.work = static_cast<std::int16_t>(f.work_index);
+            place.at_match = true;
+            place.block = f.block;
+            place.offset = f.offset;
+            ReturnToPlace(place);
+            return 1;
+          }
+        }
+        if (entry > last) {
+          PassOverRun(last);
+          continue;
+        }
+        if (entry > next) {
+          // The author opened and its work list made as the step onto the
+          // run does, and the cursors on the work the walk searches next.
+          PassOverRun(entry - 1);
+          NewAuthor(AWAuthor(static_cast<std::uint16_t>(entry)));
+          WorksForAuthor();
+          work_index = static_cast<std::int16_t>(entry - 1 - next);
+        }
+      }
+    }
+    if (OpenNextWork() == 1) {
+      do {
+        if (!visit_here()) return 1;
+      } while (NextMatch() != 0);
+    }
+  }
+}
+
 void ShowMatch(std::uint16_t found) {
   if (found == 1) {
     ShowSelection();
@@ -178,13 +438,7 @@ void ShowWalkEnd(const WalkPlace& from) {
 }
 
 void SetNewCit() {
-  const citation_t& c = *WorkCitStruct();
-  // Text past the 49 characters is cut; only a failed formatting leaves the line empty.
-  if (std::snprintf(cit_line.data(), cit_line.size(), "%s.%s.%s.%s.%s", c[kLevelV].level_val,
-                    c[kLevelW].level_val, c[kLevelX].level_val, c[kLevelY].level_val,
-                    c[kLevelZ].level_val) < 0) {
-    cit_line[0] = '\0';
-  }
+  FormatCitLine(*WorkCitStruct(), cit_line);
   EntrySetValue(cit_entry, cit_line.data());
 }
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 // Rebuilds the Author entry's names from the current author/work list.
 void authorsForWord();
@@ -59,6 +61,31 @@ std::uint16_t ReturnToPlace(const WalkPlace& place);
 // window agree. With no such place the entries name where the walk ended
 // and the window is emptied, since no text is open.
 void ShowWalkEnd(const WalkPlace& from);
+
+// One match of a walk as a row: its entry of the author/work list, the
+// work's place in the author's work list, where the match stands in the
+// author's text file, the citation as the Cit. entry is given it, every
+// level of the citation, and the text of its line (Beta Code). The views
+// hold only while the visit that is given the row runs.
+struct WalkFind {
+  int entry = 0;
+  int work_index = 0;
+  int block = 0;
+  int offset = 0;
+  std::string_view citation;
+  std::string_view full_citation;
+  std::string_view text;
+};
+// Walks on from the open work's current match as GoToNextMatchCitation
+// steps, handing every further match in list order to `visit`, which
+// answers false to stop there. 1 when stopped: the walk stands on that
+// match, its work open, as a step to it leaves it (the entries are not
+// shown). 0 when the list ended, as WalkToNextMatch leaves it. With more
+// threads than one (and works opened in search mode), the runs of authors
+// after the current one, but for the list's last, are searched on workers
+// at most a few runs ahead and handed over in order; the rows are the
+// same, byte for byte.
+std::uint16_t WalkRows(const std::function<bool(const WalkFind&)>& visit);
 
 // Shows the citation of the open work's current line in the Cit. entry.
 void SetNewCit();

@@ -2,8 +2,8 @@
 // commonness of characters.
 #include "pattern/match.h"
 
-const std::uint8_t* beg_of_patt = nullptr;
-const std::uint8_t* end_of_patt = nullptr;
+thread_local constinit const std::uint8_t* beg_of_patt = nullptr;
+thread_local constinit const std::uint8_t* end_of_patt = nullptr;
 
 // How common a character is in Greek Beta Code text, roughly its share in
 // thousandths; letters of no count and other characters are taken as rare.

@@ -13,8 +13,8 @@
 
 // Start and end (just after, ignore-set characters that follow included)
 // of the last successful match of any engine.
-extern const std::uint8_t* beg_of_patt;
-extern const std::uint8_t* end_of_patt;
+extern thread_local constinit const std::uint8_t* beg_of_patt;
+extern thread_local constinit const std::uint8_t* end_of_patt;
 
 // How common the character c is in Greek Beta Code text, roughly its share
 // in thousandths (rare and unknown characters count 1). The searches look

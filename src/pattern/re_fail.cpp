@@ -6,13 +6,14 @@
 #include "platform/host.h"
 
 void re_fail(const char* s, int c) {
+  if (FaultsUnwind()) throw ThreadFault{};
   std::FILE* err = plat::standardError();
   std::fprintf(err, "%s [opcode %o]\n", s, static_cast<unsigned>(c));
   std::fflush(err);
   ExitProgram(1);
 }
 
-bool re_work_exceeded = false;
+thread_local constinit bool re_work_exceeded = false;
 
 void re_too_costly(int c) {
   re_work_exceeded = true;

@@ -11,9 +11,9 @@ using namespace regexop;
 
 namespace regeximpl {
 
-std::array<bool, 256> ignored{};
-bool high_ignored = false;
-bool capital_ignored = false;
+thread_local constinit std::array<bool, 256> ignored{};
+thread_local constinit bool high_ignored = false;
+thread_local constinit bool capital_ignored = false;
 
 }  // namespace regeximpl
 
@@ -46,11 +46,11 @@ const char* Fail(const char* message) {
 
 const std::array<std::uint8_t, 256> chrtyp = MakeChrtyp();
 
-std::array<std::uint8_t, kDfaSize> dfa{};
-int sta = 0;
-std::array<std::uint8_t, kBitBlk> bittab{};
-std::array<int, kMaxTags> tagstk{};
-std::array<char, kIgnoreSetSize> ignore_set{};
+thread_local constinit std::array<std::uint8_t, kDfaSize> dfa{};
+thread_local constinit int sta = 0;
+thread_local constinit std::array<std::uint8_t, kBitBlk> bittab{};
+thread_local constinit std::array<int, kMaxTags> tagstk{};
+thread_local constinit std::array<char, kIgnoreSetSize> ignore_set{};
 
 void chset(std::uint8_t c) { bittab[(c & 0x78) >> 3] |= static_cast<std::uint8_t>(1 << (c & 7)); }
 

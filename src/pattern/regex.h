@@ -51,14 +51,14 @@ inline constexpr const char* kPatternTooLong = "Pattern too long";
 // 1 for a word character: ' ( ) + / 0-9 = A-Z \ _ a-z |.
 extern const std::array<std::uint8_t, 256> chrtyp;
 
-extern std::array<std::uint8_t, kDfaSize> dfa;    // the compiled program
-extern int sta;                                   // 1 once a program has been compiled successfully
-extern std::array<std::uint8_t, kBitBlk> bittab;  // class scratch, zero between compilations
-extern std::array<int, kMaxTags> tagstk;          // open groups while compiling
-extern std::array<const std::uint8_t*, kMaxTags> bopat;  // group starts of the last match
-extern std::array<const std::uint8_t*, kMaxTags> eopat;  // group ends of the last match
-extern const std::uint8_t* bol;                          // start of the text of the current re_exec
-extern std::array<char, kIgnoreSetSize> ignore_set;      // the last compilation's ignore set
+extern thread_local constinit std::array<std::uint8_t, kDfaSize> dfa;    // the compiled program
+extern thread_local constinit int sta;                                   // 1 once a program has been compiled successfully
+extern thread_local constinit std::array<std::uint8_t, kBitBlk> bittab;  // class scratch, zero between compilations
+extern thread_local constinit std::array<int, kMaxTags> tagstk;          // open groups while compiling
+extern thread_local constinit std::array<const std::uint8_t*, kMaxTags> bopat;  // group starts of the last match
+extern thread_local constinit std::array<const std::uint8_t*, kMaxTags> eopat;  // group ends of the last match
+extern thread_local constinit const std::uint8_t* bol;                          // start of the text of the current re_exec
+extern thread_local constinit std::array<char, kIgnoreSetSize> ignore_set;      // the last compilation's ignore set
 
 // Compiles `pat` with `ig_set` as the ignore set (only its first 49
 // characters are kept). Null on success, otherwise the reason, and the
@@ -96,7 +96,7 @@ inline constexpr std::uint64_t kReExecWorkLimit = std::uint64_t{1} << 26;
 // The items the last (or current) re_exec tried.
 std::uint64_t re_work();
 // Set once re_too_costly has stopped a search (for the fuzz target).
-extern bool re_work_exceeded;
+extern thread_local constinit bool re_work_exceeded;
 // Stops the program on a search past kReExecWorkLimit: writes
 // "re_exec: pattern too costly for this text [opcode %o]\n" to the standard
 // error stream and exits with status 1.

@@ -82,7 +82,7 @@ std::size_t GroupOperand(std::size_t a, std::uint8_t op) {
 // position a closure gives back, and one for each byte a back-reference
 // compares or the failure memo reads to tell the groups' texts apart. Past
 // kReExecWorkLimit the executor stops (see regex.h).
-std::uint64_t work = 0;
+thread_local std::uint64_t work = 0;
 
 }  // namespace
 
@@ -93,7 +93,7 @@ void regeximpl::CountWork(std::uint8_t op, std::uint64_t amount) {
 
 namespace {
 
-regeximpl::FailureMemo memo;
+thread_local regeximpl::FailureMemo memo;
 
 // pmatch on an index into dfa.
 const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
@@ -200,9 +200,9 @@ const std::uint8_t* Match(const std::uint8_t* lp, std::size_t a) {
 
 }  // namespace
 
-std::array<const std::uint8_t*, kMaxTags> bopat{};
-std::array<const std::uint8_t*, kMaxTags> eopat{};
-const std::uint8_t* bol = nullptr;
+thread_local constinit std::array<const std::uint8_t*, kMaxTags> bopat{};
+thread_local constinit std::array<const std::uint8_t*, kMaxTags> eopat{};
+thread_local constinit const std::uint8_t* bol = nullptr;
 
 const std::uint8_t* pmatch(const std::uint8_t* lp, const std::uint8_t* ap) {
   memo.Stop();  // the failures of the last re_exec belong to its own text

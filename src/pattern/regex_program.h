@@ -15,10 +15,10 @@ namespace regeximpl {
 
 // ignore_set as a lookup table, rebuilt by every compilation. NUL is never in
 // it, so stepping over ignored characters always stops at the end of a text.
-extern std::array<bool, 256> ignored;
+extern thread_local constinit std::array<bool, 256> ignored;
 // Whether the set holds a byte of 0x80 or above, and a capital letter.
-extern bool high_ignored;
-extern bool capital_ignored;
+extern thread_local constinit bool high_ignored;
+extern thread_local constinit bool capital_ignored;
 
 inline bool IsCapital(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
 

@@ -28,9 +28,9 @@ struct IgnoreSet {
 // call of a search, so the table of the last set is kept and made again
 // only for another set.
 const IgnoreSet& Ignored(const char* ig_set) {
-  static IgnoreSet made{};
-  static std::array<char, 32> kept{};
-  static bool have = false;
+  thread_local IgnoreSet made{};
+  thread_local std::array<char, 32> kept{};
+  thread_local bool have = false;
   const char* set = ig_set != nullptr ? ig_set : "";
   const std::size_t len = std::strlen(set);
   if (have && len < kept.size() && std::memcmp(kept.data(), set, len + 1) == 0) return made;
@@ -82,48 +82,45 @@ const std::uint8_t* ShortSearch(const std::uint8_t* pattern, std::size_t len,
   return nullptr;
 }
 
-}  // namespace
+// What StrSrch makes of a pattern before it looks at the text: the work
+// pattern (the typed pattern without its ignore-set characters) and the
+// anchor. The search of a work asks for the same pattern many times in a
+// row, so the last one is kept (for each thread) and made again only for
+// another pattern or set.
+struct Prepared {
+  std::array<char, kStrSrchPatternMax> pattern{};  // the typed pattern it was made for
+  std::array<char, 32> ignore{};                   // and the ignore set
+  bool kept = false;
+  bool refused = false;  // longer than the work buffer
+  std::array<std::uint8_t, kStrSrchPatternMax> work{};
+  std::size_t m = 0;     // characters of the work pattern
+  std::size_t r = 0;     // the anchor's place in it
+  bool pair = false;     // the anchor and the character after it are looked for together
+};
 
-int ChangeIgnoreSet() {
-  searchtype = searchtype == 0 ? 1 : 0;
-  return searchtype;
+bool SameString(const char* kept, std::size_t room, const char* s) {
+  const std::size_t len = std::strlen(s);
+  return len < room && std::memcmp(kept, s, len + 1) == 0;
 }
 
-const char* CurrentIgnoreSet() { return igset[searchtype == 1 ? 1 : 0]; }
-
-const std::uint8_t* MatchPattern(const std::uint8_t* pattern, const std::uint8_t* text,
-                                 int text_len) {
-  const char* ignore = CurrentIgnoreSet();
-  const char* pat = pattern != nullptr ? reinterpret_cast<const char*>(pattern) : "";
-  Debug("%s %s\n", pat, ignore);
-  if (text == nullptr) return nullptr;
-
-  if (std::strpbrk(pat, "#.") != nullptr) {
-    re_comp(pat, ignore);  // a pattern that does not compile matches nothing
-    return re_exec(text);
+const Prepared& Prepare(const std::uint8_t* pattern, const char* ig_set, const IgnoreSet& set) {
+  thread_local Prepared p;
+  const auto* pat = reinterpret_cast<const char*>(pattern);
+  const char* ignore = ig_set != nullptr ? ig_set : "";
+  if (p.kept && SameString(p.pattern.data(), p.pattern.size(), pat) &&
+      SameString(p.ignore.data(), p.ignore.size(), ignore)) {
+    return p;
   }
-  const std::size_t len = std::strlen(pat);
-  if (len > 2) return StrSrch(pattern, text, text_len, ignore);
-  // An empty pattern would match everywhere without moving on; it finds nothing.
-  if (len == 0) return nullptr;
-  return ShortSearch(pattern, len, text, ignore);
-}
-
-const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* text, int text_len,
-                            const char* ig_set) {
-  if (pattern == nullptr || text == nullptr || text_len <= 0) return nullptr;
-
-  // The work pattern: the typed pattern without its ignore-set characters.
-  std::array<std::uint8_t, kStrSrchPatternMax> work;
-  std::size_t m = 0;
-  const IgnoreSet& set = Ignored(ig_set);
   const std::array<bool, 256>& ignored = set.table;
+  p.refused = false;
+  p.m = 0;
   for (std::size_t i = 0; pattern[i] != 0; ++i) {
-    if (i + 1 >= work.size()) return nullptr;  // longer than the work buffer: refused
-    if (!ignored[pattern[i]]) work[m++] = pattern[i];
+    if (i + 1 >= p.work.size()) {
+      p.refused = true;  // longer than the work buffer: refused
+      break;
+    }
+    if (!ignored[pattern[i]]) p.work[p.m++] = pattern[i];
   }
-  if (m == 0) return nullptr;
-
   // The occurrence is looked for from one of its characters, the anchor:
   // the one of the work pattern that is rarest in Greek text, so that few
   // places of the text need a closer look. Every occurrence holds the
@@ -144,23 +141,71 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   const auto mark_after = [](std::uint8_t c) {
     return c != 0 && std::strchr("AEHIOUWR", c) != nullptr ? 150 : 1;
   };
-  std::size_t r = 0;
-  const bool pair = m >= 2 && set.no_letters;
-  if (pair) {
+  p.r = 0;
+  p.pair = p.m >= 2 && set.no_letters;
+  if (p.pair) {
     long best = 0;
-    for (std::size_t i = 0; i + 1 < m; ++i) {
-      const long rarity = static_cast<long>(CharCommonness(work[i])) *
-                          (CharCommonness(work[i + 1]) + mark_after(work[i]));
+    for (std::size_t i = 0; i + 1 < p.m; ++i) {
+      const long rarity = static_cast<long>(CharCommonness(p.work[i])) *
+                          (CharCommonness(p.work[i + 1]) + mark_after(p.work[i]));
       if (i == 0 || rarity < best) {
         best = rarity;
-        r = i;
+        p.r = i;
       }
     }
   } else {
-    for (std::size_t i = 1; i < m; ++i) {
-      if (CharCommonness(work[i]) < CharCommonness(work[r])) r = i;
+    for (std::size_t i = 1; i < p.m; ++i) {
+      if (CharCommonness(p.work[i]) < CharCommonness(p.work[p.r])) p.r = i;
     }
   }
+  // Kept only when the pattern and the set fit the key.
+  p.kept = std::strlen(pat) < p.pattern.size() && std::strlen(ignore) < p.ignore.size();
+  if (p.kept) {
+    std::memcpy(p.pattern.data(), pat, std::strlen(pat) + 1);
+    std::memcpy(p.ignore.data(), ignore, std::strlen(ignore) + 1);
+  }
+  return p;
+}
+
+}  // namespace
+
+int ChangeIgnoreSet() {
+  searchtype = searchtype == 0 ? 1 : 0;
+  return searchtype;
+}
+
+const char* CurrentIgnoreSet() { return igset[searchtype == 1 ? 1 : 0]; }
+
+const std::uint8_t* MatchPattern(const std::uint8_t* pattern, const std::uint8_t* text,
+                                 int text_len) {
+  const char* ignore = CurrentIgnoreSet();
+  const char* pat = pattern != nullptr ? reinterpret_cast<const char*>(pattern) : "";
+  if (debug_pelmar != 0) Debug("%s %s\n", pat, ignore);
+  if (text == nullptr) return nullptr;
+
+  if (std::strpbrk(pat, "#.") != nullptr) {
+    re_comp(pat, ignore);  // a pattern that does not compile matches nothing
+    return re_exec(text);
+  }
+  const std::size_t len = std::strlen(pat);
+  if (len > 2) return StrSrch(pattern, text, text_len, ignore);
+  // An empty pattern would match everywhere without moving on; it finds nothing.
+  if (len == 0) return nullptr;
+  return ShortSearch(pattern, len, text, ignore);
+}
+
+const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* text, int text_len,
+                            const char* ig_set) {
+  if (pattern == nullptr || text == nullptr || text_len <= 0) return nullptr;
+
+  const IgnoreSet& set = Ignored(ig_set);
+  const std::array<bool, 256>& ignored = set.table;
+  const Prepared& prepared = Prepare(pattern, ig_set, set);
+  if (prepared.refused || prepared.m == 0) return nullptr;
+  const std::array<std::uint8_t, kStrSrchPatternMax>& work = prepared.work;
+  const std::size_t m = prepared.m;
+  const std::size_t r = prepared.r;
+  const bool pair = prepared.pair;
   const std::uint8_t anchor = work[r];
   const std::uint8_t second = pair ? work[r + 1] : 0;
   const auto n = static_cast<std::size_t>(text_len);

@@ -366,6 +366,18 @@ WalkSummary WalkMatches(const std::string& pattern, const WalkAsked& asked,
       stopped = true;
       break;
     }
+    if (asked.rows_alone && !asked.author) {
+      // The rest of the walk as rows, the works ahead searched on threads.
+      stopped = WalkRows([&](const WalkFind& f) {
+                  ++summary.reached;
+                  const auto entry = static_cast<std::uint16_t>(f.entry);
+                  // The citation as the Cit. entry keeps it.
+                  EntrySetValue(cit_entry, std::string(f.citation).c_str());
+                  return row({AWAuthor(entry), AWWork(entry), EntryValue(cit_entry),
+                              std::string(f.full_citation), std::string(f.text)});
+                }) == 1;
+      break;
+    }
     found =
         asked.author ? (NextMatch() != 0 ? 1 : NextWorkWithMatch(asked)) : GoToNextMatchCitation();
   }

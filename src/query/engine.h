@@ -108,6 +108,10 @@ struct WalkAsked {
   // All Matches in All Text (the Find menu's item 2): every work searched
   // in its text, instead of the works F2 lists.
   bool all_text = false;
+  // The row's fields are all that `row` reads (it asks nothing of the open
+  // work, such as LinesAround): without an author asked for, the works
+  // after the current author's may then be searched ahead on threads.
+  bool rows_alone = false;
 };
 enum class WalkEnd {
   Found,          // one row or more

@@ -110,7 +110,7 @@ int Titles(const Options& o, Output& out) {
 int Matches(const Options& o, Output& out) {
   out.BeginList();
   const WalkSummary walk =
-      WalkMatches(o.args[0], {o.author, o.work, o.all_text}, [&](const MatchRow& m) {
+      WalkMatches(o.args[0], {o.author, o.work, o.all_text, true}, [&](const MatchRow& m) {
         out.Add({Number("author", m.author),
                  Number("work", m.work),
                  {"citation", m.citation},

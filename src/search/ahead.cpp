@@ -5,16 +5,19 @@
 #include <array>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <utility>
 
+#include "base/services.h"
 #include "corpus/awlst.h"
 #include "corpus/file.h"
 #include "pattern/match.h"
 #include "pattern/strsrch.h"
 #include "platform/dosfile.h"
 #include "platform/threads.h"
+#include "search/work.h"
 
 namespace {
 
@@ -296,6 +299,153 @@ int WalkAhead::SkipFrom(int at) {
   const int run = run_of_[static_cast<std::size_t>(i)];
   if (run < 0 || run >= static_cast<int>(run_end_.size())) return -1;
   return ahead_->MayHold(static_cast<std::size_t>(run)) ? -1 : run_end_[static_cast<std::size_t>(run)];
+}
+
+// ---- The runs searched ahead.
+
+void JobFinds::Add(const FoundMatch& match) {
+  const std::size_t size = match.citation.size() + match.full_citation.size() + match.text.size();
+  if (pieces_.empty() || pieces_.back().capacity() - pieces_.back().size() < size) {
+    pieces_.emplace_back();
+    pieces_.back().reserve(std::max(kPiece, size));
+  }
+  std::string& piece = pieces_.back();
+  records_.push_back({static_cast<std::uint32_t>(pieces_.size() - 1),
+                      static_cast<std::uint32_t>(piece.size()),
+                      static_cast<std::int16_t>(match.block),
+                      static_cast<std::uint16_t>(match.offset),
+                      static_cast<std::uint16_t>(match.citation.size()),
+                      static_cast<std::uint16_t>(match.full_citation.size()),
+                      static_cast<std::uint32_t>(match.text.size())});
+  piece.append(match.citation);
+  piece.append(match.full_citation);
+  piece.append(match.text);
+}
+
+std::size_t JobFinds::Bytes() const {
+  std::size_t bytes = records_.capacity() * sizeof(Place);
+  for (const std::string& piece : pieces_) bytes += piece.capacity();
+  return bytes;
+}
+
+struct SearchAhead::Shared {
+  Shared(std::vector<int> g, Search s, int d)
+      : groups(std::move(g)), jobs(groups.size()), search(std::move(s)), state(jobs, kPending),
+        finds(jobs), depth(static_cast<std::size_t>(std::max(d, 1))) {}
+
+  static constexpr std::uint8_t kPending = 0;
+  static constexpr std::uint8_t kTaken = 1;
+  static constexpr std::uint8_t kDone = 2;
+  // A worker takes this many jobs of one group at a time.
+  static constexpr std::size_t kClaim = 4;
+  // The bytes of the finds done and not yet taken may reach this.
+  static constexpr std::size_t kHeldBudget = std::size_t{8} << 20;
+
+  void Work() {
+    // A fault on this thread comes back here as ThreadFault instead of
+    // ending the process; the engine state it leaves is given up with the
+    // thread's window.
+    SetFaultsUnwind(true);
+    std::unique_lock lock(mutex);
+    while (!stop) {
+      // The finds waiting for the walk are bounded: past the budget a
+      // worker takes no further job until the walk has taken some.
+      if (next >= jobs || next >= limit || held > kHeldBudget) {
+        wake.wait(lock);
+        continue;
+      }
+      const std::size_t first = next;
+      while (next < limit && next - first < kClaim && groups[next] == groups[first]) {
+        state[next++] = kTaken;
+      }
+      const std::size_t end = next;
+      for (std::size_t job = first; job < end && !stop; ++job) {
+        lock.unlock();
+        JobFinds found;
+        try {
+          search(job, found, quit);
+        } catch (const ThreadFault&) {
+          found = JobFinds{};
+          EndThreadWork();
+        }
+        if (quit.load(std::memory_order_relaxed)) found = JobFinds{};
+        lock.lock();
+        held += found.Bytes();
+        finds[job] = std::move(found);
+        state[job] = kDone;
+        if (job == awaited) done.notify_one();
+      }
+    }
+    lock.unlock();
+    EndThreadWork();
+    SetFaultsUnwind(false);
+  }
+
+  const std::vector<int> groups;
+  const std::size_t jobs;
+  const Search search;
+  std::mutex mutex;
+  std::condition_variable wake;  // more jobs may be taken, or stop
+  std::condition_variable done;  // the awaited job's finds are in
+  std::vector<std::uint8_t> state;
+  std::vector<JobFinds> finds;
+  std::size_t next = 0;   // the first job no worker has taken
+  std::size_t limit = 0;  // the jobs before it may be taken
+  std::size_t awaited = SIZE_MAX;  // the job the walk waits for
+  const std::size_t depth;
+  std::size_t held = 0;
+  bool stop = false;
+  std::atomic<bool> quit{false};  // set with stop: a search under way gives up
+  std::unique_ptr<plat::ThreadGroup> workers;
+};
+
+SearchAhead::SearchAhead(std::vector<int> groups, Search search, int workers, int depth)
+    : shared_(std::make_unique<Shared>(std::move(groups), std::move(search), depth)) {
+  shared_->limit = std::min(shared_->jobs, shared_->depth);
+  if (workers > 0 && shared_->jobs > 0) {
+    Shared* shared = shared_.get();
+    shared_->workers =
+        std::make_unique<plat::ThreadGroup>(workers, [shared](int) { shared->Work(); });
+  }
+}
+
+SearchAhead::~SearchAhead() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->stop = true;
+    shared_->quit = true;
+  }
+  shared_->wake.notify_all();
+  shared_->workers.reset();
+}
+
+JobFinds SearchAhead::Take(std::size_t job) {
+  Shared& s = *shared_;
+  if (job >= s.jobs) return {};
+  std::unique_lock lock(s.mutex);
+  const bool was_over = s.held > Shared::kHeldBudget;
+  const std::size_t limit = std::min(s.jobs, std::max(s.limit, job + 1 + s.depth));
+  const bool more = limit > s.limit;
+  s.limit = limit;
+  if (s.state[job] == Shared::kPending) {
+    // No worker has begun it: the walk searches it itself, and no worker
+    // takes it after.
+    s.state[job] = Shared::kDone;
+    s.next = std::max(s.next, job + 1);
+    if (more) s.wake.notify_one();
+    return {};
+  }
+  s.awaited = job;
+  s.done.wait(lock, [&] { return s.state[job] == Shared::kDone; });
+  s.awaited = SIZE_MAX;
+  JobFinds taken = std::move(s.finds[job]);
+  s.held -= std::min(s.held, taken.Bytes());
+  if (was_over && s.held <= Shared::kHeldBudget) {
+    s.wake.notify_all();
+  } else if (more) {
+    s.wake.notify_one();
+  }
+  return taken;
 }
 
 int WalkThreads() { return walk_threads > 0 ? walk_threads : plat::hardwareThreads(); }

@@ -11,8 +11,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pattern/ptree.h"
@@ -105,6 +107,94 @@ class WalkAhead {
   std::vector<int> run_of_;      // for each entry from first_ on: its run's number, or -1
   std::vector<int> run_end_;     // the last entry of each run
   std::unique_ptr<AuthorLookahead> ahead_;
+};
+
+// One match as a worker hands it over: where it stands in the author's
+// text file (the block that holds its first character and the character's
+// offset there), the citation as the Cit. entry takes it, every level of
+// the citation, and the text of its line.
+struct FoundMatch {
+  int block = 0;
+  int offset = 0;
+  std::string_view citation;
+  std::string_view full_citation;
+  std::string_view text;
+};
+
+// What a worker found in one job of a walk: its matches in the order the
+// walk meets them. Their texts are kept in pieces of 64 KB, apart from
+// their places and lengths, so that a job's matches take little more
+// memory than their bytes (a string that doubled as it grew would take up
+// to twice as much) and the walk reads a text only when it asks for it. A
+// job not searched (the worker met a fault, or was told to stop, or no
+// worker had taken it yet) is the walk's to search.
+class JobFinds {
+ public:
+  bool searched = false;
+
+  // Keeps a copy of the match's texts.
+  void Add(const FoundMatch& match);
+  std::size_t size() const { return records_.size(); }
+  // Match i; its texts hold while the finds live.
+  FoundMatch Record(std::size_t i) const {
+    const Place& p = records_[i];
+    const char* at = pieces_[p.piece].data() + p.begin;
+    FoundMatch m;
+    m.block = p.block;
+    m.offset = p.offset;
+    m.citation = std::string_view(at, p.citation);
+    m.full_citation = std::string_view(at + p.citation, p.full_citation);
+    m.text = std::string_view(at + p.citation + p.full_citation, p.text);
+    return m;
+  }
+  // The memory the matches take.
+  std::size_t Bytes() const;
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{64} << 10;
+  struct Place {
+    std::uint32_t piece;
+    std::uint32_t begin;
+    std::int16_t block;  // the text file's blocks are numbered to 0x7FFF
+    std::uint16_t offset;
+    std::uint16_t citation;
+    std::uint16_t full_citation;
+    std::uint32_t text;
+  };
+  std::vector<std::string> pieces_;
+  std::vector<Place> records_;
+};
+
+// Searches the jobs of a walk (its works) on worker threads ahead of the
+// walk, at most `depth` jobs after the one the walk last took, and hands
+// each job's finds over in job order. The jobs of one group (the works of
+// one author) are taken a few at a time by one worker, in order, so that
+// it opens the group's files once for them. `search` runs on a worker with
+// that thread's own engine state; it fills the finds and sets `searched`,
+// and looks at `quit` between matches: once it is true the finds are
+// thrown away. A fault in it (ThreadFault) gives the job back to the walk.
+// The finds done and not yet taken are bounded (8 MB, and a job's own may
+// pass it): past that the workers wait for the walk.
+class SearchAhead {
+ public:
+  using Search =
+      std::function<void(std::size_t job, JobFinds& finds, const std::atomic<bool>& quit)>;
+  // groups: the group of each job, in job order; workers: threads besides
+  // the walk's.
+  SearchAhead(std::vector<int> groups, Search search, int workers, int depth);
+  ~SearchAhead();
+  SearchAhead(const SearchAhead&) = delete;
+  SearchAhead& operator=(const SearchAhead&) = delete;
+
+  // The finds of job `job` (jobs are taken in rising order), waiting for
+  // the worker that is searching it; the workers move on to the jobs after
+  // it. A job no worker has begun is not waited for: it comes back not
+  // searched, and no worker takes it after.
+  JobFinds Take(std::size_t job);
+
+ private:
+  struct Shared;
+  std::unique_ptr<Shared> shared_;
 };
 
 // The number of threads a walk uses, its own included: the machine's

@@ -18,7 +18,7 @@
 #include "pattern/strsrch.h"
 #include "search/text.h"
 
-WORK Work = {
+thread_local constinit WORK Work = {
     .is_open = 0,
     .is_search_mode = 0,
     .text_file = nullptr,
@@ -53,51 +53,56 @@ constexpr int kLineTooManyLines = 512;  // 99: more lines than the window holds
 constexpr int kLineBadOperator = 788;   // 99: an operator the parser never makes
 
 // 1 until the window's buffers have been taken.
-int first_work = 1;
-unsigned int work_beg_found = 0;
+thread_local int first_work = 1;
+thread_local unsigned int work_beg_found = 0;
 // A buffer beside the window into which a window move reads, so that a
 // failed read leaves the window whole; it changes places with the buffer
 // the move gives up.
-std::uint8_t* spare_buffer = nullptr;
+thread_local std::uint8_t* spare_buffer = nullptr;
 // Whether the work's text file was the current author's file when the work
 // was opened; the file is then read only while it still is.
-bool file_of_author = false;
+thread_local bool file_of_author = false;
+// A thread that searches ahead reads an author's file of its own, through
+// its own view, and never asks the author module (the program's thread
+// changes it as it walks).
+thread_local const plat::dos::File* own_file = nullptr;
+thread_local const plat::dos::FileView* own_view = nullptr;
 
-MATCHLIST* match_list = nullptr;
-int curr_match = 0;
+thread_local MATCHLIST* match_list = nullptr;
+thread_local int curr_match = 0;
 
 // The entries of the current list ordered by their first character, built
 // when the highlight first asks after the list was made, so that a letter
 // is looked up among a window's hundreds of matches in a few steps; and
 // the length of the longest entry, which bounds how far before a position
 // an entry that holds it can begin.
-MATCH* by_begin = nullptr;
-int by_begin_count = 0;
-std::ptrdiff_t longest_match = 0;
-bool by_begin_built = false;
+thread_local MATCH* by_begin = nullptr;
+thread_local int by_begin_count = 0;
+thread_local std::ptrdiff_t longest_match = 0;
+thread_local bool by_begin_built = false;
 
 // The citation of a line while it is being checked.
-citation_t line_cit{};
+thread_local citation_t line_cit{};
 // The window line whose citation line_cit holds as LineCitation decoded it,
 // or -1: a later line of the same block is decoded from there on instead of
 // from the block's start, so that a walk through a block's matches decodes
 // each ID run once. Every change of the window forgets it.
-int line_cit_line = -1;
+thread_local int line_cit_line = -1;
 
 // Whether the window's blocks are loaded but not yet cut into lines: a
 // search passes over a window in which no pattern of its expression occurs
 // without indexing it or decoding a citation, and the index is made when a
 // window has a candidate or when anything asks for the window's lines.
-bool index_pending = false;
+thread_local bool index_pending = false;
 // Whether that window is the work's first as NewWork loaded it, whose first
 // line still has to be found when it is indexed.
-bool first_window_pending = false;
+thread_local bool first_window_pending = false;
 // Whether a search passes over windows without a candidate (the plain path,
 // every window indexed, is kept for comparison).
 bool pass_over_windows = true;
 // The entries of the line index from this one on are null: the index is
 // cleared only up to where an earlier window filled it.
-int index_high = 0;
+thread_local int index_high = 0;
 
 // A level's value read as a decimal number.
 int LevelNumber(const char* val) {
@@ -136,12 +141,14 @@ int WindowLines() {
 }
 
 bool FileReadable() {
+  if (Work.text_file != nullptr && Work.text_file == own_file) return true;
   return Work.text_file != nullptr && (!file_of_author || TextFile() == Work.text_file);
 }
 
 // The view of the work's text file when it is the current author's file
 // and has one, else null.
 const plat::dos::FileView* ViewOfWorkFile() {
+  if (Work.text_file != nullptr && Work.text_file == own_file) return own_view;
   return file_of_author && TextFile() == Work.text_file ? TextView() : nullptr;
 }
 
@@ -641,6 +648,29 @@ unsigned int MoveWindow(int direction, bool defer) {
 
 void SetSearchPassesOver(bool on) { pass_over_windows = on; }
 
+void SetThreadTextFile(const plat::dos::File* file, const plat::dos::FileView* view) {
+  own_file = file;
+  own_view = file != nullptr ? view : nullptr;
+}
+
+void EndThreadWork() {
+  FreeMatchList();
+  if (first_work == 0) {
+    for (std::uint8_t*& buffer : Work.buffers) {
+      TLGfree(buffer);
+      buffer = nullptr;
+    }
+    TLGfree(spare_buffer);
+    spare_buffer = nullptr;
+    first_work = 1;
+  }
+  Work.is_open = 0;
+  Work.text_file = nullptr;
+  ClearWindow();
+  own_file = nullptr;
+  own_view = nullptr;
+}
+
 unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int wnum, int sblock,
                      int eblock, unsigned int is_search) {
   if (first_work != 0) {
@@ -651,10 +681,11 @@ unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int
     first_work = 0;
   }
   Work.text_file = text_file;
-  file_of_author = text_file != nullptr && text_file == TextFile();
+  const bool own = text_file != nullptr && text_file == own_file;
+  file_of_author = !own && text_file != nullptr && text_file == TextFile();
   Work.num_blocks_in_work = 0;
   if (text_file != nullptr) {
-    const plat::dos::FileView* view = file_of_author ? TextView() : nullptr;
+    const plat::dos::FileView* view = own ? own_view : file_of_author ? TextView() : nullptr;
     if (sblock >= 0 && view == nullptr) {
       MoveToBlock(text_file, static_cast<std::uint32_t>(sblock));
     }
@@ -884,6 +915,22 @@ const std::uint8_t* WorkTextLine(int index) {
     return nullptr;
   }
   return Work.linestart[static_cast<std::size_t>(index)];
+}
+
+const std::uint8_t* WorkTextLineEnd(int index) {
+  const std::uint8_t* const text = WorkTextLine(index);
+  if (text == nullptr) {
+    return nullptr;
+  }
+  // A line's text ends where the next line of its block begins with its ID
+  // bytes; the last line of a block ends at the block's NUL.
+  for (int i = 0; i < Work.num_blocks_loaded; ++i) {
+    const auto b = static_cast<std::size_t>(i);
+    if (index >= Work.line_ptr[b] && index + 1 < Work.line_ptr[b] + Work.line_cnt[b]) {
+      return Work.citstart[static_cast<std::size_t>(index) + 1];
+    }
+  }
+  return TextLineEnd(text);
 }
 
 const std::uint8_t* WorkCitLine(int index) {

@@ -53,7 +53,8 @@ inline constexpr int kWorkMaxLines = 1700;
 // The work's name keeps at most kWorkNameSize - 1 characters.
 inline constexpr std::size_t kWorkNameSize = 80;
 
-// The one open work.
+// The open work of the calling thread (each thread has its own; see
+// SetThreadTextFile).
 struct WORK {
   unsigned int is_open;         // 1 while a work is open (in search mode: with a match)
   unsigned int is_search_mode;  // 1 when opened to show the matches of the expression
@@ -84,7 +85,7 @@ struct WORK {
   citation_t currcit;  // the citation of the current line
 };
 
-extern WORK Work;
+extern thread_local constinit WORK Work;
 
 // Opens a work: its start and end blocks in text_file (an end block below 0
 // is the file's last block), the first window loaded at the start block and
@@ -124,6 +125,9 @@ int WorkLineIndex();
 // line. A line's text ends at its first ID byte or NUL (TextLineEnd).
 const std::uint8_t* WorkTextLine(int index);
 const std::uint8_t* WorkCitLine(int index);
+// The end of line index's text (TextLineEnd of WorkTextLine), null when
+// there is no such line.
+const std::uint8_t* WorkTextLineEnd(int index);
 // 1 when window line index is one of the work's lines (line_min to
 // line_max): the lines the text window shows and a save or print takes.
 unsigned int WorkHasLine(int index);
@@ -164,6 +168,16 @@ void MatchListFree(MATCHLIST* list);
 // citations decoded, the plain way, which the comparison tests set against
 // the fast one.
 void SetSearchPassesOver(bool on);
+// The state above is the calling thread's own: a thread that searches works
+// ahead of the program's thread opens and searches them with the same
+// functions. Such a thread reads an author's text file of its own, named
+// here with its view (null: read through the file), and never the author
+// module's; the file and view must outlive the works opened in them.
+void SetThreadTextFile(const plat::dos::File* file, const plat::dos::FileView* view);
+// Gives back what the calling thread's work took (its window buffers and
+// match lists) and forgets its own file; the next NewWork starts afresh.
+void EndThreadWork();
+
 // Searches from the current window to the end of the work for the first
 // window in which the current expression tree has matches; makes them the
 // current list and the first match's line the current line. 0 when none.

@@ -4,19 +4,24 @@
 // blocks come out of the view or out of the file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/output.h"
 #include "commands/walk.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/author.h"
+#include "citation/citation.h"
 #include "corpus/awlst.h"
 #include "pattern/strsrch.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "search/ahead.h"
+#include "search/text.h"
 #include "search/work.h"
+#include "ui/entry.h"
 
 namespace {
 
@@ -120,6 +125,107 @@ TEST_F(WalkAhead, EscapeStopsTheWalkAtOnceWithWorkersAhead) {
   EXPECT_EQ(count, 3);
   EXPECT_EQ(put, std::vector<std::string>(plain.begin(), plain.begin() + 3));
   EXPECT_EQ(plat::headless::pendingItems(), 0u);
+}
+
+// The rows of WalkRows: each match as the plain walk stands on it, with
+// the texts of a row, whatever the number of threads searching ahead; a
+// walk stopped at a row stands where the plain walk stands at that match,
+// and goes on from there as it does.
+class WalkRowsTest : public WalkAhead {
+ protected:
+  // The row of the match the walk stands on, from the open work.
+  static std::string RowHere() {
+    const WalkPlace place = CurrentWalkPlace();
+    SetNewCit();
+    std::array<char, kCitStrSize> full{};
+    CitStrfromStruc(WorkCitStruct(), full.data(), full.size());
+    const std::uint8_t* text = WorkTextLine(WorkLineIndex());
+    return Row(place.aw_index, place.work, place.block, place.offset, EntryText(cit_entry),
+               full.data(),
+               std::string(reinterpret_cast<const char*>(text),
+                           static_cast<std::size_t>(TextLineEnd(text) - text)));
+  }
+  static std::string Row(int entry, int work, int block, int offset, std::string_view cit,
+                         std::string_view full, std::string_view text) {
+    return std::to_string(entry) + " " + std::to_string(work) + " " + std::to_string(block) + ":" +
+           std::to_string(offset) + " " + std::string(cit) + " " + std::string(full) + " " +
+           std::string(text);
+  }
+  static std::string EntryText(Handle entry) {
+    std::array<char, 128> value{};
+    EntryGetValue(entry, value);
+    return value.data();
+  }
+  static std::string End() {
+    return "end " + std::to_string(CurrentAWIndex()) + " " + std::to_string(auth_index) + " " +
+           std::to_string(AuthorAWIndex());
+  }
+
+  void StartAllText(const char* pattern) {
+    workstation::ClearSelection();
+    key("Alt-P");
+    EntrySetValue(word_entry, pattern);
+    key("Alt-F");
+    for (int i = 0; i < 6; ++i) key("Up");
+    choose(2);  // All Matches in All Text
+  }
+
+  // Every row of the plain walk, then where it ended.
+  std::vector<std::string> PlainRows(const char* pattern) {
+    SetWalkThreads(1);
+    StartAllText(pattern);
+    std::vector<std::string> rows;
+    for (std::uint16_t found = work_is_open; found == 1; found = GoToNextMatchCitation()) {
+      rows.push_back(RowHere());
+    }
+    rows.push_back(End());
+    return rows;
+  }
+
+  // The first row, then WalkRows's, then where it ended (or, stopped after
+  // `stop` rows, the row it stands on and the plain walk's rows after it).
+  std::vector<std::string> Rows(const char* pattern, int threads, int stop = -1) {
+    SetWalkThreads(threads);
+    StartAllText(pattern);
+    std::vector<std::string> rows;
+    if (work_is_open == 0) return {End()};
+    rows.push_back(RowHere());
+    const std::uint16_t stopped = WalkRows([&](const WalkFind& f) {
+      rows.push_back(Row(f.entry, f.work_index, f.block, f.offset, f.citation, f.full_citation, f.text));
+      return static_cast<int>(rows.size()) != stop;
+    });
+    if (stopped == 1) {
+      EXPECT_EQ(RowHere(), rows.back()) << "where the walk stands";
+      while (GoToNextMatchCitation() == 1) rows.push_back(RowHere());
+    }
+    rows.push_back(End());
+    return rows;
+  }
+};
+
+TEST_F(WalkRowsTest, EveryRowAndEveryStopIsThePlainWalks) {
+  struct Case {
+    const char* pattern;
+    int search_type;
+  };
+  const Case cases[] = {{"kai", 0}, {"a)/ndra", 1}, {"zeus", 0}, {"mhnin%axilhos", 0},
+                        {"qeo.", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    if (searchtype != c.search_type) ChangeIgnoreSet();
+    const std::vector<std::string> plain = PlainRows(c.pattern);
+    for (int threads : {1, 2, 4}) {
+      SCOPED_TRACE(threads);
+      EXPECT_EQ(Rows(c.pattern, threads), plain);
+      // Stopped at the second row, in the middle and at the last.
+      const int n = static_cast<int>(plain.size()) - 1;
+      for (int stop : {2, n / 2, n}) {
+        if (stop < 2) continue;
+        SCOPED_TRACE(stop);
+        EXPECT_EQ(Rows(c.pattern, threads, stop), plain);
+      }
+    }
+  }
 }
 
 TEST(MatchSieve, SaysNoOnlyWhereNoOccurrenceCanStand) {

@@ -334,6 +334,65 @@ TEST_F(QueryTool, AWalkThatCannotReachEveryMatchCountedIsNoSuccess) {
   EXPECT_EQ(pairs.err, "Total = 446\n");
 }
 
+// The rows of a walk are the same whatever the number of threads that
+// search the works ahead of it; so is a walk that meets a damaged author
+// after some rows: the workers hand the author back, and the walk meets
+// the fault itself, after the same rows, with the same line and status.
+TEST_F(QueryTool, TheThreadsChangeNoRowOfTheWalk) {
+  const std::vector<std::vector<std::string>> walks = {
+      {"matches", "--all-text", "KAI"},
+      {"matches", "--all-text", "ZEU/S"},
+      {"matches", "--all-text", "QEA ~ MH=NIN"},
+      {"matches", "--all-text", "A)/NDRA % QEO."},
+      {"--context", "2", "matches", "--all-text", "KAI & DE"},
+      {"matches", "KAI"},
+  };
+  for (const auto& walk : walks) {
+    SCOPED_TRACE(walk.back());
+    std::vector<std::string> alone = {"--threads", "1"};
+    alone.insert(alone.end(), walk.begin(), walk.end());
+    const QueryRun one = Query(alone);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_NE(one.out, "");
+    for (const char* threads : {"2", "4"}) {
+      std::vector<std::string> args = {"--threads", threads};
+      args.insert(args.end(), walk.begin(), walk.end());
+      const QueryRun r = Query(args);
+      EXPECT_EQ(r.status, one.status) << threads;
+      EXPECT_EQ(r.out, one.out) << threads;
+      EXPECT_EQ(r.err, one.err) << threads;
+    }
+  }
+  // A block of Hesiod cut into lines of one letter each: 4095 lines, each
+  // the word A, which the window cannot index. Block 0 holds the Theogony
+  // and the start of the Works and Days, block 1 the rest of the Works and
+  // Days: the walk then meets the fault at the author's first work, or
+  // after the rows of the first.
+  for (const std::size_t block : {0, 1}) {
+    SCOPED_TRACE(block);
+    const DamagedCopy copy;
+    std::string text = copy.Read("TLG0020.TXT");
+    ASSERT_GE(text.size(), 2 * 8192u);
+    for (std::size_t i = block * 8192; i + 1 < (block + 1) * 8192; i += 2) {
+      text[i] = '\x81';
+      text[i + 1] = 'A';
+    }
+    text[(block + 1) * 8192 - 1] = '\0';
+    copy.Write("TLG0020.TXT", text);
+    const QueryRun one =
+        Query({"--corpus", copy.dir(), "--threads", "1", "matches", "--all-text", "A"});
+    EXPECT_EQ(one.status, 99);
+    EXPECT_NE(one.err.find("Fatal error number 99 in work at line 512\n"), std::string::npos)
+        << one.err;
+    EXPECT_NE(one.out, "");
+    const QueryRun four =
+        Query({"--corpus", copy.dir(), "--threads", "4", "matches", "--all-text", "A"});
+    EXPECT_EQ(four.status, one.status);
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(four.err, one.err);
+  }
+}
+
 TEST_F(QueryTool, AnEmptyIdTableIsACorpusFault) {
   const DamagedCopy copy;
   copy.Write("TLG0012.IDT", "");
