@@ -214,7 +214,9 @@ class RowsAhead {
           const int entry = from_ + static_cast<int>(job);
           SearchEntry(RunFirst(entry), entry, context, finds, quit);
         },
-        threads - 1, 64 * threads);
+        // The walk's thread only hands the rows over and waits for the next
+        // work; as many workers as threads search.
+        threads, 64 * threads);
   }
 
   // The run that begins at entry `entry`, or -1.
