@@ -53,6 +53,19 @@ class WalkAhead : public Workstation {
   // the list, the author's and work's places, the match's block and
   // offset, the citation), then where the walk ended.
   std::vector<std::string> Stops(const char* pattern) {
+    StartAllText(pattern);
+    std::vector<std::string> stops;
+    for (std::uint16_t found = work_is_open; found == 1 && stops.size() < 100000;
+         found = GoToNextMatchCitation()) {
+      stops.push_back(Stop());
+    }
+    stops.push_back(End());
+    return stops;
+  }
+
+  // All Matches in All Text chosen from the Find menu for the pattern: the
+  // walk stands on its first match.
+  void StartAllText(const char* pattern) {
     workstation::ClearSelection();
     key("Alt-P");
     EntrySetValue(word_entry, pattern);
@@ -60,14 +73,12 @@ class WalkAhead : public Workstation {
     // The menu keeps its cursor where it was last: from its top.
     for (int i = 0; i < 6; ++i) key("Up");
     choose(2);  // All Matches in All Text
-    std::vector<std::string> stops;
-    for (std::uint16_t found = work_is_open; found == 1 && stops.size() < 100000;
-         found = GoToNextMatchCitation()) {
-      stops.push_back(Stop());
-    }
-    stops.push_back("end " + std::to_string(CurrentAWIndex()) + " " + std::to_string(auth_index) +
-                    " " + std::to_string(AuthorAWIndex()));
-    return stops;
+  }
+
+  // Where the walk ended: its entry, the author's place, the author's first entry.
+  static std::string End() {
+    return "end " + std::to_string(CurrentAWIndex()) + " " + std::to_string(auth_index) + " " +
+           std::to_string(AuthorAWIndex());
   }
 };
 
@@ -155,19 +166,6 @@ class WalkRowsTest : public WalkAhead {
     std::array<char, 128> value{};
     EntryGetValue(entry, value);
     return value.data();
-  }
-  static std::string End() {
-    return "end " + std::to_string(CurrentAWIndex()) + " " + std::to_string(auth_index) + " " +
-           std::to_string(AuthorAWIndex());
-  }
-
-  void StartAllText(const char* pattern) {
-    workstation::ClearSelection();
-    key("Alt-P");
-    EntrySetValue(word_entry, pattern);
-    key("Alt-F");
-    for (int i = 0; i < 6; ++i) key("Up");
-    choose(2);  // All Matches in All Text
   }
 
   // Every row of the plain walk, then where it ended.
