@@ -351,6 +351,7 @@ struct SearchAhead::Shared {
       // The finds waiting for the walk are bounded: past the budget a
       // worker takes no further job until the walk has taken some.
       if (next >= jobs || next >= limit || held > kHeldBudget) {
+        stalled = stalled || held > kHeldBudget;
         wake.wait(lock);
         continue;
       }
@@ -394,6 +395,9 @@ struct SearchAhead::Shared {
   std::size_t awaited = SIZE_MAX;  // the job the walk waits for
   const std::size_t depth;
   std::size_t held = 0;
+  // A worker waits for the walk to take finds; the workers are woken
+  // together once half the budget is free again, not one by one.
+  bool stalled = false;
   bool stop = false;
   std::atomic<bool> quit{false};  // set with stop: a search under way gives up
   std::unique_ptr<plat::ThreadGroup> workers;
@@ -423,7 +427,6 @@ JobFinds SearchAhead::Take(std::size_t job) {
   Shared& s = *shared_;
   if (job >= s.jobs) return {};
   std::unique_lock lock(s.mutex);
-  const bool was_over = s.held > Shared::kHeldBudget;
   const std::size_t limit = std::min(s.jobs, std::max(s.limit, job + 1 + s.depth));
   const bool more = limit > s.limit;
   s.limit = limit;
@@ -440,9 +443,10 @@ JobFinds SearchAhead::Take(std::size_t job) {
   s.awaited = SIZE_MAX;
   JobFinds taken = std::move(s.finds[job]);
   s.held -= std::min(s.held, taken.Bytes());
-  if (was_over && s.held <= Shared::kHeldBudget) {
+  if (s.stalled && s.held <= Shared::kHeldBudget / 2) {
+    s.stalled = false;
     s.wake.notify_all();
-  } else if (more) {
+  } else if (more && !s.stalled) {
     s.wake.notify_one();
   }
   return taken;
