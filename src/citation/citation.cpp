@@ -96,8 +96,8 @@ std::uint8_t* CitationLoadFromIdt(plat::dos::File* idt_file) {
     return nullptr;
   }
   idt_file->seek(0, plat::dos::Whence::Begin);
+  // The size is taken where the table starts, and the file is left there.
   const long size = idt_file->size();
-  idt_file->seek(0, plat::dos::Whence::Begin);
   if (size == kFullTable) {
     // A 16-bit count reaches 65535: the file's last byte is left out.
     constexpr std::size_t kRead = kFullTable - 1;
