@@ -85,8 +85,11 @@ class File {
 // read-only).
 class FileView {
  public:
-  // Files up to this size are read, larger ones mapped.
-  static constexpr std::size_t kReadWhole = 256 * 1024;
+  // Files up to this size are read, larger ones mapped. On the machines
+  // measured a read cost less than a mapping even at a few megabytes (the
+  // faults, the unmapping and the walks of the mapping's page tables); the
+  // bound keeps a view of a very large file from taking its size in memory.
+  static constexpr std::size_t kReadWhole = 4 * 1024 * 1024;
 
   // Null when the file cannot be mapped or read (an empty file, a host that
   // refuses it): the reader then reads through the File.
