@@ -24,7 +24,7 @@
 #   BENCH_COMMON       the common word (default KAS)
 #   BENCH_CPU          the core the timings run on (default: the last)
 #   BENCH_PEER_REPS    timed runs of ugrep and of the plain read (default 5)
-#   BENCH_ROUNDS       rounds over the sizes (default 3)
+#   BENCH_ROUNDS       rounds over the sizes (default 5)
 # where CACHE is ${XDG_CACHE_HOME:-$HOME/.cache}/pelmar.
 set -euo pipefail
 
@@ -37,7 +37,7 @@ read -r -a rares <<<"${BENCH_SCALE_RARE:-PLASTAS PLASTAS PLASTES PLASTES PLASTES
 common=${BENCH_COMMON:-KAS}
 cpu=${BENCH_CPU:-$(($(nproc) - 1))}
 peer_reps=${BENCH_PEER_REPS:-5}
-rounds=${BENCH_ROUNDS:-3}
+rounds=${BENCH_ROUNDS:-5}
 ((${#rares[@]} == ${#sizes[@]})) ||
   { echo "scaling.sh: BENCH_SCALE_RARE needs one word for each of the ${#sizes[@]} sizes" >&2; exit 2; }
 
@@ -89,8 +89,8 @@ for lines in "${sizes[@]}"; do
 done
 
 # The sizes in turn, `rounds` times, so that a busy minute of the shared
-# machine falls on every size alike; each case's figure is the median of
-# its rounds' medians.
+# machine falls on every size alike; each case's figure is the least of
+# its rounds' medians (other work on the machine only ever adds time).
 for ((round = 1; round <= rounds; round++)); do
   for ((s = 0; s < ${#sizes[@]}; s++)); do
     lines=${sizes[s]}
@@ -125,7 +125,7 @@ done
 # --- the table -----------------------------------------------------------
 echo
 echo "Corpora: tlgsynth seed $seed --full --lines N ($key), 820 authors; one core (taskset -c $cpu);" \
-     "the median over $rounds rounds of medians of 5 (rare walk), 3 (common walk)" \
+     "the least over $rounds rounds of the medians of 5 (rare walk), 3 (common walk)" \
      "and $peer_reps (ugrep -J1, cat)."
 echo
 awk -F'\t' -v common="$common" '
@@ -134,11 +134,10 @@ awk -F'\t' -v common="$common" '
     if (lines == 1060) return "1"; if (lines == 1802) return "1.7"; return sprintf("%.2f", lines / 1060)
   }
   function ms(ns) { return sprintf(ns >= 1e8 ? "%.0f" : "%.1f", ns / 1e6) }
-  function median(i, c,   k, m, t, x) {
-    m = r[i]
-    for (k = 1; k <= m; k++) x[k] = t_[i, c, k]
-    for (k = 2; k <= m; k++) { t = x[k]; for (j = k - 1; j >= 1 && x[j] > t; j--) x[j + 1] = x[j]; x[j + 1] = t }
-    return m % 2 ? x[(m + 1) / 2] : (x[m / 2] + x[m / 2 + 1]) / 2
+  function least(i, c,   k, m) {
+    m = t_[i, c, 1]
+    for (k = 2; k <= r[i]; k++) if (t_[i, c, k] < m) m = t_[i, c, k]
+    return m
   }
   {
     i = $1 + 1; if (i > n) n = i; r[i]++
@@ -146,7 +145,7 @@ awk -F'\t' -v common="$common" '
     for (c = 7; c <= NF; c++) t_[i, c, r[i]] = $c
   }
   END {
-    for (i = 1; i <= n; i++) for (c = 7; c <= 11; c++) v[i, c] = median(i, c)
+    for (i = 1; i <= n; i++) for (c = 7; c <= 11; c++) v[i, c] = least(i, c)
     print "| size | lines a work | text MB | works | rare word (matches) | walk rare ms | ugrep rare ms | walk " common " ms | ugrep " common " ms | plain read ms |"
     print "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|"
     for (i = 1; i <= n; i++)
