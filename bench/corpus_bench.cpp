@@ -21,6 +21,9 @@
 //                      the runs of authors ahead searched on the threads
 //   goto               the longest work opened and a citation near its end
 //                      looked up (NewWork, then WorkGotoCit)
+//   authors            the walk's steps for each author alone: its files
+//                      opened (NewAuthor) and its works read from the ID
+//                      table, for every author of the corpus, no work opened
 //
 // The walk is made of the engine's own steps in the order the next-match
 // command takes them: for each entry of the author/work list, the author's
@@ -193,6 +196,23 @@ WalkResult Walk() {
   return r;
 }
 
+// What the walk does once an author, for every author of the full list:
+// the author's files opened and the works read from its ID table.
+WalkResult OpenAuthors() {
+  WalkResult r;
+  int author = -1;
+  for (int i = 0; i < AWSize(); ++i) {
+    const int a = AWAuthor(static_cast<std::uint16_t>(i));
+    if (a == author) continue;
+    author = a;
+    NewAuthor(a);
+    r.works_opened += static_cast<int>(AuthorWorks().size());
+    ++r.authors_passed;
+  }
+  CloseAuthor();
+  return r;
+}
+
 // The longest work of the corpus: author, work and blocks.
 struct Longest {
   int author = 0;
@@ -236,7 +256,7 @@ std::string CitLine(const citation_t* cit) {
 int Usage() {
   std::fprintf(stderr,
                "usage: corpus_bench CORPUS_DIR startup|words P|whole P|works E|walk E|"
-               "walk-listed E|rows E|goto [--reps N] [--threads N]\n");
+               "walk-listed E|rows E|goto|authors [--reps N] [--threads N]\n");
   return 2;
 }
 
@@ -261,7 +281,7 @@ int main(int argc, char** argv) {
       arg = argv[i];
     }
   }
-  const bool needs_arg = what != "startup" && what != "goto";
+  const bool needs_arg = what != "startup" && what != "goto" && what != "authors";
   if (needs_arg && arg.empty()) return Usage();
 
   const fs::path prog = SetUpMachine(corpus);
@@ -377,6 +397,13 @@ int main(int argc, char** argv) {
                   longest.author, longest.range.work, longest.blocks + 1, lines, target.c_str(),
                   same ? "yes" : "no");
     Report("goto", samples, detail);
+  } else if (what == "authors") {
+    CreateFullAWList();
+    WalkResult result;
+    const auto samples = Repeat(reps, [&] { result = OpenAuthors(); });
+    Report("authors", samples,
+           "authors=" + std::to_string(result.authors_passed) +
+               " works=" + std::to_string(result.works_opened));
   } else if (what != "startup") {
     return Usage();
   }

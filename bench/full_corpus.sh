@@ -7,13 +7,38 @@ bench_full_corpus() {
   key=$(cat "$root"/tools/tlgsynth_main.cpp "$root"/tools/tlgbuild/*.cpp "$root"/tools/tlgbuild/*.h |
         sha256sum | cut -c1-12)
   corpus=$cache/synth-full-s$seed-$key
-  if [[ ! -f $corpus/.complete ]]; then
-    echo "== generating the full-size corpus into $corpus (about 1.5 minutes)" >&2
-    mkdir -p "$cache"
-    rm -rf "$corpus.tmp"
-    "$synth" "$seed" "$corpus.tmp" --full >&2
-    touch "$corpus.tmp/.complete"
-    rm -rf "$corpus"
-    mv "$corpus.tmp" "$corpus"
+  bench_make_corpus "$synth" "$seed" "$corpus" "the full-size corpus (about 1.5 minutes)" --full
+}
+
+# bench_scaled_corpus ROOT CACHE TLGSYNTH SEED LINES: the same, for the
+# corpus of the full size's works and authors with a mean of LINES lines a
+# work (`tlgsynth SEED DIR --full --lines LINES`), in
+# CACHE/scale-s<SEED>-l<LINES>-<key>; the full size's own mean (1060) is the
+# full-size corpus itself.
+bench_scaled_corpus() {
+  local root=$1 cache=$2 synth=$3 seed=$4 lines=$5
+  if [[ $lines == 1060 ]]; then
+    bench_full_corpus "$root" "$cache" "$synth" "$seed"
+    return
+  fi
+  key=$(cat "$root"/tools/tlgsynth_main.cpp "$root"/tools/tlgbuild/*.cpp "$root"/tools/tlgbuild/*.h |
+        sha256sum | cut -c1-12)
+  corpus=$cache/scale-s$seed-l$lines-$key
+  bench_make_corpus "$synth" "$seed" "$corpus" "the corpus of $lines lines a work" --full --lines "$lines"
+}
+
+# bench_make_corpus TLGSYNTH SEED DIR WHAT OPTIONS...: runs tlgsynth into
+# DIR.tmp and moves it into place when it is complete, unless DIR is there.
+bench_make_corpus() {
+  local synth=$1 seed=$2 dir=$3 what=$4
+  shift 4
+  if [[ ! -f $dir/.complete ]]; then
+    echo "== generating $what into $dir" >&2
+    mkdir -p "$(dirname "$dir")"
+    rm -rf "$dir.tmp"
+    "$synth" "$seed" "$dir.tmp" "$@" >&2
+    touch "$dir.tmp/.complete"
+    rm -rf "$dir"
+    mv "$dir.tmp" "$dir"
   fi
 }

@@ -95,17 +95,9 @@ engine "walk, every work: common word $common" walk "$common"
 engine "walk, the works listed: rare word $rare" walk-listed "$rare"
 
 # --- the peers -----------------------------------------------------------
-# Same word, same bytes: a letter of the word may be followed by any
-# diacritic marks; the word must start after a byte that is neither a
-# letter, digit, apostrophe nor mark (or after a capital mark and marks) and
-# end before one. Byte mode, one thread, every match counted.
-marks='[()/\\=|+]'
-notword="[^A-Za-z0-9'()/\\\\=|+]"
-body() { local w=$1 out="" i; for ((i = 0; i < ${#w}; i++)); do out+=${w:i:1}; ((i + 1 < ${#w})) && out+="$marks*"; done; printf '%s' "$out"; }
-lead="(?:$notword|\\*$marks+)"
-rg_re() { printf '%s' "$lead$(body "$1")(?:$marks+\\B|\\b)"; }
-ugrep_re() { printf '%s' "$lead$(body "$1")$marks*(?=$notword)"; }
-grep_re() { printf '%s' "($notword|\\*$marks+)$(body "$1")($marks+\\B|\\b)"; }
+# Same word, same bytes (bench/peers.sh): byte mode, one thread, every
+# match counted.
+. "$root/bench/peers.sh"
 
 peer() {  # label, word, command (prints the count)...
   local label=$1 word=$2

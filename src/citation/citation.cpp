@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "base/services.h"
 #include "base/tlgmem.h"
@@ -95,17 +96,16 @@ std::uint8_t* CitationLoadFromIdt(plat::dos::File* idt_file) {
   if (idt_file == nullptr) {
     return nullptr;
   }
-  idt_file->seek(0, plat::dos::Whence::Begin);
-  const long size = idt_file->size();
-  idt_file->seek(0, plat::dos::Whence::Begin);
-  if (size == kFullTable) {
-    // A 16-bit count reaches 65535: the file's last byte is left out.
-    constexpr std::size_t kRead = kFullTable - 1;
-    auto* table = static_cast<std::uint8_t*>(TLGmalloc(kRead + kIdtGuard));
-    if (idt_file->read(table, kRead) != kRead) {
-      FatalError(217, kModule, kLineReadFull);
-    }
-    return table;
+  // The whole file at once through its view, which asks the host for its
+  // size and bytes in two calls; through the stream from its start when it
+  // has none (an empty file).
+  const std::unique_ptr<plat::dos::FileView> view = plat::dos::FileView::of(*idt_file);
+  long size = 0;
+  if (view != nullptr) {
+    size = static_cast<long>(view->size());
+  } else {
+    idt_file->seek(0, plat::dos::Whence::Begin);
+    size = idt_file->size();
   }
   if (size > kFullTable) {
     FatalError(218, kModule, kLineTooLarge);
@@ -113,10 +113,15 @@ std::uint8_t* CitationLoadFromIdt(plat::dos::File* idt_file) {
   if (size < 0) {
     FatalError(218, kModule, kLineReadShort);
   }
-  const auto bytes = static_cast<std::size_t>(size);
+  // A 16-bit count reaches 65535: the last byte of a 65536-byte file is
+  // left out.
+  const bool full = size == kFullTable;
+  const auto bytes = static_cast<std::size_t>(full ? kFullTable - 1 : size);
   auto* table = static_cast<std::uint8_t*>(TLGmalloc(bytes + kIdtGuard));
-  if (idt_file->read(table, bytes) != bytes) {
-    FatalError(218, kModule, kLineReadShort);
+  if (view != nullptr) {
+    std::memcpy(table, view->data(), bytes);
+  } else if (idt_file->read(table, bytes) != bytes) {
+    FatalError(full ? 217 : 218, kModule, full ? kLineReadFull : kLineReadShort);
   }
   return table;
 }

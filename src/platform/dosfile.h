@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace plat::dos {
 
@@ -74,15 +75,24 @@ class File {
   std::FILE* stream_;
 };
 
-// A read-only view of a whole file's bytes, mapped from the host, so that a
-// reader that takes many pieces of one file copies them from memory instead
-// of seeking and reading each. The view stays valid while it lives, also
-// after the File it was made from is closed. The file must not be cut short
-// while a view of it lives (the corpus files are read-only).
+// A read-only view of a whole file's bytes, so that a reader that takes
+// many pieces of one file copies them from memory instead of seeking and
+// reading each. A large file is mapped from the host; a small one is read
+// whole into memory of the view's own, which costs less than setting up a
+// mapping, faulting its pages in and taking it down again. The view stays
+// valid while it lives, also after the File it was made from is closed. The
+// file must not be cut short while a view of it lives (the corpus files are
+// read-only).
 class FileView {
  public:
-  // Null when the file cannot be mapped (an empty file, a host that refuses
-  // it): the reader then reads through the File.
+  // Files up to this size are read, larger ones mapped. On the machines
+  // measured a read cost less than a mapping even at a few megabytes (the
+  // faults, the unmapping and the walks of the mapping's page tables); the
+  // bound keeps a view of a very large file from taking its size in memory.
+  static constexpr std::size_t kReadWhole = 4 * 1024 * 1024;
+
+  // Null when the file cannot be mapped or read (an empty file, a host that
+  // refuses it): the reader then reads through the File.
   static std::unique_ptr<FileView> of(File& file);
   ~FileView();
   FileView(const FileView&) = delete;
@@ -92,9 +102,12 @@ class FileView {
   std::size_t size() const { return size_; }
 
  private:
-  FileView(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  FileView(const std::uint8_t* data, std::size_t size, std::unique_ptr<std::uint8_t[]> read)
+      : data_(data), size_(size), read_(std::move(read)) {}
   const std::uint8_t* data_;
   std::size_t size_;
+  // The bytes of a file that was read, else null (the file is mapped).
+  std::unique_ptr<std::uint8_t[]> read_;
 };
 
 // The host path a DOS name stands for, or nothing when it has none (an

@@ -235,6 +235,40 @@ TEST_F(FilesTest, SeekTellSizeAndLines) {
   EXPECT_EQ(f->tell(), 20);  // size() leaves the position alone
 }
 
+// A small file's view is read into memory, a large one's mapped; either
+// holds the file's bytes, outlives the File, and leaves the stream where it
+// was. An empty file has no view.
+TEST_F(FilesTest, AViewHoldsTheWholeFileReadOrMapped) {
+  for (const std::size_t size : {std::size_t{1}, dos::FileView::kReadWhole, dos::FileView::kReadWhole + 1,
+                                 3 * dos::FileView::kReadWhole + 17}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+    spit(root_ / "c" / "VIEW.BIN", bytes);
+    auto f = dos::File::open("C:\\VIEW.BIN", dos::Mode::ReadBinary);
+    ASSERT_TRUE(f) << size;
+    ASSERT_TRUE(f->seek(1, dos::Whence::Begin));
+    char first = 0;
+    if (size > 1) {
+      ASSERT_EQ(f->read(&first, 1), 1u);
+    }
+    auto view = dos::FileView::of(*f);
+    ASSERT_TRUE(view) << size;
+    EXPECT_EQ(f->tell(), size > 1 ? 2 : 1) << size;
+    if (size > 2) {
+      char next = 0;
+      EXPECT_EQ(f->read(&next, 1), 1u);
+      EXPECT_EQ(next, bytes[2]) << size;
+    }
+    f.reset();
+    ASSERT_EQ(view->size(), size);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->data()), size), bytes) << size;
+  }
+  spit(root_ / "c" / "EMPTY.BIN", "");
+  auto empty = dos::File::open("C:\\EMPTY.BIN", dos::Mode::ReadBinary);
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(dos::FileView::of(*empty));
+}
+
 TEST_F(FilesTest, PrinterPortsFollowTheProfile) {
   EXPECT_EQ(printer::status(0), printer::kTimeOut);
   EXPECT_EQ(printer::status(1), printer::kNotBusy | printer::kSelected);

@@ -27,12 +27,17 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// The entry of `dir` named `name`: the exact name when it exists, else the
-// first (in byte order) that differs only in case, else nothing.
-std::optional<std::string> lookUp(const fs::path& dir, const std::string& name) {
+// The entry of `dir` named `name`: the exact name when it exists, its
+// status then put in `status`, else the first (in byte order) that differs
+// only in case, else nothing.
+std::optional<std::string> lookUp(const fs::path& dir, const std::string& name, fs::file_status& status) {
   const fs::path where = dir.empty() ? fs::path(".") : dir;
   std::error_code ec;
-  if (fs::exists(where / name, ec)) return name;
+  const fs::file_status exact = fs::status(where / name, ec);
+  if (fs::exists(exact)) {
+    status = exact;
+    return name;
+  }
   std::optional<std::string> best;
   for (fs::directory_iterator it(where, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
@@ -56,9 +61,11 @@ const char* fopenMode(Mode mode) {
   return "rb";
 }
 
-}  // namespace
-
-std::optional<std::string> hostPath(std::string_view dos_name) {
+// The host path of a DOS name, as hostPath gives it; `last` is the status
+// of the file the path names when the lookup of its exact name has found
+// it, else unknown (file_type::none), so that an open need not ask again.
+std::optional<std::string> findHostPath(std::string_view dos_name, fs::file_status& last) {
+  last = fs::file_status();
   if (dos_name.empty() || dos_name.find('\0') != std::string_view::npos) return std::nullopt;
   fs::path base;  // empty: the host's current directory
   std::string_view rest = dos_name;
@@ -95,13 +102,23 @@ std::optional<std::string> hostPath(std::string_view dos_name) {
 
   fs::path path = base;
   bool found = true;
+  fs::file_status status;
   for (const auto& part : parts) {
     std::optional<std::string> entry;
-    if (found) entry = lookUp(path, part);
+    status = fs::file_status();
+    if (found) entry = lookUp(path, part, status);
     found = entry.has_value();
     path /= found ? *entry : part;
   }
+  last = status;
   return path.string();
+}
+
+}  // namespace
+
+std::optional<std::string> hostPath(std::string_view dos_name) {
+  fs::file_status last;
+  return findHostPath(dos_name, last);
 }
 
 bool exists(std::string_view dos_name) {
@@ -113,7 +130,8 @@ bool exists(std::string_view dos_name) {
 const std::string& lastError() { return g_last_error; }
 
 std::unique_ptr<File> File::open(std::string_view dos_name, Mode mode) {
-  const auto path = hostPath(dos_name);
+  fs::file_status looked_up;
+  const auto path = findHostPath(dos_name, looked_up);
   if (!path) {
     g_last_error = "Invalid file name";
     return nullptr;
@@ -123,7 +141,8 @@ std::unique_ptr<File> File::open(std::string_view dos_name, Mode mode) {
   // created as one) is opened. The test is made again on the open stream,
   // so that nothing put in the file's place meanwhile gets through.
   std::error_code ec;
-  const fs::file_status before = fs::status(*path, ec);
+  const fs::file_status before =
+      looked_up.type() != fs::file_type::none ? looked_up : fs::status(*path, ec);
   if (fs::exists(before) && !fs::is_regular_file(before)) {
     g_last_error = fs::is_directory(before) ? "Is a directory" : "Not a regular file";
     return nullptr;
@@ -235,15 +254,31 @@ std::unique_ptr<FileView> FileView::of(File& file) {
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
   const auto size = static_cast<std::size_t>(st.st_size);
+  if (size <= kReadWhole) {
+    // Read from the start by position, so that the stream's own position
+    // and buffer are left as they are.
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd, bytes.get() + done, size - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return nullptr;  // an error, or the file cut short meanwhile
+      done += static_cast<std::size_t>(n);
+    }
+    const std::uint8_t* data = bytes.get();
+    return std::unique_ptr<FileView>(new FileView(data, size, std::move(bytes)));
+  }
   void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (map == MAP_FAILED) return nullptr;
   // The reader goes through the file from its start: the host reads ahead.
   ::madvise(map, size, MADV_SEQUENTIAL);
-  return std::unique_ptr<FileView>(new FileView(static_cast<const std::uint8_t*>(map), size));
+  return std::unique_ptr<FileView>(new FileView(static_cast<const std::uint8_t*>(map), size, nullptr));
 }
 
 FileView::~FileView() {
-  ::munmap(const_cast<std::uint8_t*>(data_), size_);  // NOLINT: munmap takes a non-const pointer
+  if (read_ == nullptr) {
+    ::munmap(const_cast<std::uint8_t*>(data_), size_);  // NOLINT: munmap takes a non-const pointer
+  }
 }
 
 bool File::eof() const { return std::feof(stream_) != 0; }

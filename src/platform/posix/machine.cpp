@@ -1,6 +1,7 @@
 // The machine profile: "key = value" lines from the file of PELMAR_MACHINE.
 #include "platform/machine.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/core/internal.h"
 
@@ -21,6 +23,10 @@ struct Profile {
   bool loaded = false;
   std::map<std::string, std::string> values;
   std::string base_dir;  // empty: the host's current directory
+  // The directories of the drives the profile maps, as resolved, by drive
+  // letter: every open of a file asks for its drive's, and the profile
+  // changes only when it is loaded again. Forgotten whenever it is.
+  std::array<std::optional<std::string>, 26> drives;
 };
 
 Profile& profile() {
@@ -53,6 +59,7 @@ std::string normalKey(std::string_view key) {
 
 void parseInto(Profile& p, std::string_view text) {
   p.values.clear();
+  p.drives = {};
   std::size_t start = 0;
   while (start < text.size()) {
     auto end = text.find('\n', start);
@@ -72,6 +79,7 @@ void ensureLoaded(Profile& p) {
   p.loaded = true;
   p.values.clear();
   p.base_dir.clear();
+  p.drives = {};
   const char* path = std::getenv("PELMAR_MACHINE");
   if (path == nullptr || *path == '\0') return;
   std::string text;
@@ -109,8 +117,13 @@ std::optional<std::string> driveDirectory(char drive) {
   Profile& p = profile();
   std::lock_guard lock(p.mutex);
   ensureLoaded(p);
+  std::optional<std::string>& known = p.drives[static_cast<std::size_t>(letter - 'A')];
+  if (known) return known;
   const auto it = p.values.find(std::string("drive ") + static_cast<char>(std::tolower(letter)));
-  if (it != p.values.end() && !it->second.empty()) return resolve(p, it->second);
+  if (it != p.values.end() && !it->second.empty()) {
+    known = resolve(p, it->second);
+    return known;
+  }
   if (letter == 'C') {
     std::error_code ec;
     const auto cwd = fs::current_path(ec);
@@ -140,6 +153,7 @@ void reset() {
   p.loaded = false;
   p.values.clear();
   p.base_dir.clear();
+  p.drives = {};
 }
 
 }  // namespace plat::machine
