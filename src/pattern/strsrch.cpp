@@ -91,11 +91,7 @@ struct Prepared {
   std::array<char, kStrSrchPatternMax> pattern{};  // the typed pattern it was made for
   std::array<char, 32> ignore{};                   // and the ignore set
   bool kept = false;
-  bool refused = false;  // longer than the work buffer
-  std::array<std::uint8_t, kStrSrchPatternMax> work{};
-  std::size_t m = 0;     // characters of the work pattern
-  std::size_t r = 0;     // the anchor's place in it
-  bool pair = false;     // the anchor and the character after it are looked for together
+  SkipPattern skip;
 };
 
 bool SameString(const char* kept, std::size_t room, const char* s) {
@@ -103,14 +99,8 @@ bool SameString(const char* kept, std::size_t room, const char* s) {
   return len < room && std::memcmp(kept, s, len + 1) == 0;
 }
 
-const Prepared& Prepare(const std::uint8_t* pattern, const char* ig_set, const IgnoreSet& set) {
-  thread_local Prepared p;
-  const auto* pat = reinterpret_cast<const char*>(pattern);
-  const char* ignore = ig_set != nullptr ? ig_set : "";
-  if (p.kept && SameString(p.pattern.data(), p.pattern.size(), pat) &&
-      SameString(p.ignore.data(), p.ignore.size(), ignore)) {
-    return p;
-  }
+// Makes the work pattern and chooses the anchor.
+void MakeSkipPattern(const std::uint8_t* pattern, const IgnoreSet& set, SkipPattern& p) {
   const std::array<bool, 256>& ignored = set.table;
   p.refused = false;
   p.m = 0;
@@ -158,14 +148,28 @@ const Prepared& Prepare(const std::uint8_t* pattern, const char* ig_set, const I
       if (CharCommonness(p.work[i]) < CharCommonness(p.work[p.r])) p.r = i;
     }
   }
+}
+
+const SkipPattern& Prepare(const std::uint8_t* pattern, const char* ig_set, const IgnoreSet& set) {
+  thread_local Prepared p;
+  const auto* pat = reinterpret_cast<const char*>(pattern);
+  const char* ignore = ig_set != nullptr ? ig_set : "";
+  if (p.kept && SameString(p.pattern.data(), p.pattern.size(), pat) &&
+      SameString(p.ignore.data(), p.ignore.size(), ignore)) {
+    return p.skip;
+  }
+  MakeSkipPattern(pattern, set, p.skip);
   // Kept only when the pattern and the set fit the key.
   p.kept = std::strlen(pat) < p.pattern.size() && std::strlen(ignore) < p.ignore.size();
   if (p.kept) {
     std::memcpy(p.pattern.data(), pat, std::strlen(pat) + 1);
     std::memcpy(p.ignore.data(), ignore, std::strlen(ignore) + 1);
   }
-  return p;
+  return p.skip;
 }
+
+const std::uint8_t* ScanFor(const SkipPattern& prepared, const std::array<bool, 256>& ignored,
+                            const std::uint8_t* text, int text_len);
 
 }  // namespace
 
@@ -197,10 +201,57 @@ const std::uint8_t* MatchPattern(const std::uint8_t* pattern, const std::uint8_t
 const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* text, int text_len,
                             const char* ig_set) {
   if (pattern == nullptr || text == nullptr || text_len <= 0) return nullptr;
-
   const IgnoreSet& set = Ignored(ig_set);
-  const std::array<bool, 256>& ignored = set.table;
-  const Prepared& prepared = Prepare(pattern, ig_set, set);
+  return ScanFor(Prepare(pattern, ig_set, set), set.table, text, text_len);
+}
+
+PatternSearch::PatternSearch(const std::uint8_t* pattern)
+    : pattern_(pattern), ignore_(CurrentIgnoreSet()) {
+  const char* pat = pattern != nullptr ? reinterpret_cast<const char*>(pattern) : "";
+  if (std::strpbrk(pat, "#.") != nullptr) {
+    kind_ = Kind::kRegex;
+    return;
+  }
+  length_ = std::strlen(pat);
+  if (length_ == 0) {
+    kind_ = Kind::kNothing;
+  } else if (length_ <= 2) {
+    kind_ = Kind::kShort;
+  } else {
+    kind_ = Kind::kSkip;
+    const IgnoreSet& set = Ignored(ignore_);
+    ignored_ = set.table;
+    MakeSkipPattern(pattern, set, skip_);
+  }
+}
+
+const std::uint8_t* PatternSearch::Find(const std::uint8_t* text, int text_len) const {
+  // The debug log's line of every search, as MatchPattern writes it.
+  if (debug_pelmar != 0) {
+    Debug("%s %s\n", pattern_ != nullptr ? reinterpret_cast<const char*>(pattern_) : "", ignore_);
+  }
+  if (text == nullptr) return nullptr;
+  switch (kind_) {
+    case Kind::kNothing:
+      return nullptr;
+    case Kind::kRegex:
+      // Compiled at each search: the program of another pattern may have
+      // taken the matcher's place since.
+      re_comp(reinterpret_cast<const char*>(pattern_), ignore_);
+      return re_exec(text);
+    case Kind::kShort:
+      return ShortSearch(pattern_, length_, text, ignore_);
+    case Kind::kSkip:
+      if (text_len <= 0) return nullptr;
+      return ScanFor(skip_, ignored_, text, text_len);
+  }
+  return nullptr;
+}
+
+namespace {
+
+const std::uint8_t* ScanFor(const SkipPattern& prepared, const std::array<bool, 256>& ignored,
+                            const std::uint8_t* text, int text_len) {
   if (prepared.refused || prepared.m == 0) return nullptr;
   const std::array<std::uint8_t, kStrSrchPatternMax>& work = prepared.work;
   const std::size_t m = prepared.m;
@@ -282,3 +333,5 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
   }
   return FindAnchored(text, p, n, anchor, verify) < n ? beg_of_patt : nullptr;
 }
+
+}  // namespace

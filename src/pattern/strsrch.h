@@ -2,6 +2,8 @@
 // and the match results.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "pattern/match.h"
@@ -35,3 +37,34 @@ inline constexpr int kStrSrchPatternMax = 200;
 // does not fit in kStrSrchPatternMax.
 const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* text, int text_len,
                             const char* ig_set);
+
+// What the skip-table search makes of a pattern before it looks at a text:
+// the work pattern (the pattern without its ignore-set characters), the
+// anchor's place in it, and whether the character after the anchor is
+// looked for with it.
+struct SkipPattern {
+  std::array<std::uint8_t, kStrSrchPatternMax> work{};
+  std::size_t m = 0;      // characters of the work pattern
+  std::size_t r = 0;      // the anchor's place
+  bool pair = false;      // the anchor and the character after it together
+  bool refused = false;   // longer than the work buffer
+};
+
+// One pattern made ready for many searches under the current search type's
+// ignore set: the engine is chosen once, and the skip-table search's
+// pattern made once, where MatchPattern does both at every call. Find is
+// MatchPattern for that pattern. The pattern's bytes must outlive it.
+class PatternSearch {
+ public:
+  explicit PatternSearch(const std::uint8_t* pattern);
+  const std::uint8_t* Find(const std::uint8_t* text, int text_len) const;
+
+ private:
+  enum class Kind { kNothing, kRegex, kShort, kSkip };
+  Kind kind_ = Kind::kNothing;
+  const std::uint8_t* pattern_;
+  const char* ignore_;
+  std::size_t length_ = 0;
+  std::array<bool, 256> ignored_{};
+  SkipPattern skip_;
+};

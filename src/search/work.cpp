@@ -449,20 +449,23 @@ std::string CapitalForm(const char* pattern, int str_type) {
 // position, so that each form's search goes over a block once.
 class WordForms {
  public:
+  WordForms(const WordForms&) = delete;
+  WordForms& operator=(const WordForms&) = delete;
+
+  // The searches are made ready once for the window's blocks.
   WordForms(const std::uint8_t* pattern, int str_type)
-      : capital_(CapitalForm(reinterpret_cast<const char*>(pattern), str_type)) {
-    forms_[0].pattern = pattern;
-    forms_[1].pattern = reinterpret_cast<const std::uint8_t*>(capital_.c_str());
-  }
+      : capital_(CapitalForm(reinterpret_cast<const char*>(pattern), str_type)),
+        searches_{PatternSearch(pattern),
+                  PatternSearch(reinterpret_cast<const std::uint8_t*>(capital_.c_str()))} {}
 
   // The first occurrence of either form at or after scan, searched in the
   // remaining bytes of its block; null when there is none.
   const std::uint8_t* Next(const std::uint8_t* scan, int remaining) {
     if (capital_.empty()) {
-      return MatchPattern(forms_[0].pattern, scan, remaining);
+      return searches_[0].Find(scan, remaining);
     }
-    for (Form& form : forms_) {
-      form.SearchFrom(scan, remaining);
+    for (std::size_t i = 0; i < forms_.size(); ++i) {
+      forms_[i].SearchFrom(searches_[i], scan, remaining);
     }
     const Form* first = &forms_[0];
     if (first->begin == nullptr || (forms_[1].begin != nullptr && forms_[1].begin < first->begin)) {
@@ -478,7 +481,6 @@ class WordForms {
 
  private:
   struct Form {
-    const std::uint8_t* pattern = nullptr;
     // The last search: where it started, the end of its text, and what it
     // found (begin null for nothing).
     const std::uint8_t* from = nullptr;
@@ -486,7 +488,7 @@ class WordForms {
     const std::uint8_t* begin = nullptr;
     const std::uint8_t* end = nullptr;
 
-    void SearchFrom(const std::uint8_t* scan, int remaining) {
+    void SearchFrom(const PatternSearch& search, const std::uint8_t* scan, int remaining) {
       const std::uint8_t* const scan_limit = scan + remaining;
       // The same block (the same end), the scan not before the last
       // search's start and not past what it found: the same answer.
@@ -496,12 +498,13 @@ class WordForms {
       }
       from = scan;
       limit = scan_limit;
-      begin = MatchPattern(pattern, scan, remaining);
+      begin = search.Find(scan, remaining);
       end = begin != nullptr ? end_of_patt : nullptr;
     }
   };
 
   std::string capital_;
+  std::array<PatternSearch, 2> searches_;
   std::array<Form, 2> forms_;
 };
 

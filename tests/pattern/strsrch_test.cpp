@@ -89,6 +89,30 @@ TEST_F(MatcherTest, EdgeCasesOfTheThreeEngines) {
   }
 }
 
+// A search made ready once finds, from every place of the text on, what
+// MatchPattern finds there, with the same match results: the engine, the
+// work pattern and the anchor chosen once change nothing. Another pattern
+// searched between two of its searches does not disturb it.
+TEST_F(MatcherTest, APatternMadeReadyOnceFindsWhatEveryCallFinds) {
+  for (const MatchCase& c : kMatchCases) {
+    searchtype = c.type;
+    const std::string text = c.text + " " + c.text + "\x81" + c.text;
+    const PatternSearch ready(Bytes(c.pattern));
+    for (std::size_t from = 0; from < text.size(); ++from) {
+      const ExactText rest(text.substr(from));
+      const std::uint8_t* expected = MatchPattern(Bytes(c.pattern), rest.data(), rest.size());
+      const std::uint8_t* expected_end = end_of_patt;
+      MatchPattern(Bytes("KAI"), rest.data(), rest.size());
+      const std::uint8_t* found = ready.Find(rest.data(), rest.size());
+      ASSERT_EQ(found, expected) << c.pattern << " from " << from << " in " << Show(text);
+      if (found != nullptr) {
+        EXPECT_EQ(beg_of_patt, found) << c.pattern;
+        EXPECT_EQ(end_of_patt, expected_end) << c.pattern;
+      }
+    }
+  }
+}
+
 TEST_F(MatcherTest, ChangeIgnoreSetFlipsBetweenTheTwoSets) {
   EXPECT_STREQ(CurrentIgnoreSet(), "()|+/\\=");
   EXPECT_EQ(ChangeIgnoreSet(), 1);
