@@ -196,19 +196,28 @@ WalkResult Walk() {
   return r;
 }
 
-// What the walk does once an author, for every author of the full list:
-// the author's files opened and the works read from its ID table.
-WalkResult OpenAuthors() {
-  WalkResult r;
+// Opens each author of the current author/work list once, in list order,
+// and gives its number and its works read from the ID table to `visit`.
+template <typename Visit>
+void ForEachAuthor(Visit visit) {
   int author = -1;
   for (int i = 0; i < AWSize(); ++i) {
     const int a = AWAuthor(static_cast<std::uint16_t>(i));
     if (a == author) continue;
     author = a;
     NewAuthor(a);
-    r.works_opened += static_cast<int>(AuthorWorks().size());
-    ++r.authors_passed;
+    visit(a, AuthorWorks());
   }
+}
+
+// What the walk does once an author, for every author of the full list:
+// the author's files opened and the works read from its ID table.
+WalkResult OpenAuthors() {
+  WalkResult r;
+  ForEachAuthor([&r](int, const std::vector<WorkRange>& works) {
+    r.works_opened += static_cast<int>(works.size());
+    ++r.authors_passed;
+  });
   CloseAuthor();
   return r;
 }
@@ -223,15 +232,10 @@ struct Longest {
 Longest FindLongest() {
   CreateFullAWList();
   Longest best;
-  int author = -1;
-  for (int i = 0; i < AWSize(); ++i) {
-    const int a = AWAuthor(static_cast<std::uint16_t>(i));
-    if (a == author) continue;
-    author = a;
-    NewAuthor(a);
+  ForEachAuthor([&best](int a, const std::vector<WorkRange>& works) {
     const long file_blocks =
         TextFile() == nullptr ? 0 : static_cast<long>(TextFile()->size() / 8192);
-    for (const WorkRange& w : AuthorWorks()) {
+    for (const WorkRange& w : works) {
       const int end = w.end < 0 ? static_cast<int>(file_blocks) - 1 : w.end;
       if (end - w.start > best.blocks) {
         best.author = a;
@@ -239,7 +243,7 @@ Longest FindLongest() {
         best.blocks = end - w.start;
       }
     }
-  }
+  });
   FreeAWList();
   return best;
 }

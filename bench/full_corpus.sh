@@ -42,3 +42,17 @@ bench_make_corpus() {
     mv "$dir.tmp" "$dir"
   fi
 }
+
+# bench_build ROOT BUILD SCRIPT: builds the Release configuration of tlgsynth
+# and corpus_bench in BUILD and sets `synth` and `driver` to them; SCRIPT
+# names the caller in its messages.
+bench_build() {
+  local root=$1 build=$2 script=$3
+  echo "== building Release in $build" >&2
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMAR_TESTS=OFF >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target tlgsynth corpus_bench >/dev/null ||
+    { echo "$script: the build failed; corpus_bench needs Google Benchmark (libbenchmark-dev)" >&2; exit 1; }
+  synth=$build/tools/tlgsynth
+  driver=$build/bench/corpus_bench
+  [[ -x $driver ]] || { echo "$script: corpus_bench not built (is Google Benchmark installed?)" >&2; exit 1; }
+}

@@ -39,16 +39,10 @@ need grep "GNU grep"
 [[ -x /usr/bin/time ]] || { echo "run.sh: /usr/bin/time not found (apt-get install time)" >&2; exit 1; }
 
 # --- build ---------------------------------------------------------------
-echo "== building Release in $build" >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMAR_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tlgsynth corpus_bench >/dev/null ||
-  { echo "run.sh: the build failed; corpus_bench needs Google Benchmark (libbenchmark-dev)" >&2; exit 1; }
-synth=$build/tools/tlgsynth
-driver=$build/bench/corpus_bench
-[[ -x $driver ]] || { echo "run.sh: corpus_bench not built (is Google Benchmark installed?)" >&2; exit 1; }
+. "$root/bench/full_corpus.sh"
+bench_build "$root" "$build" run.sh
 
 # --- corpus --------------------------------------------------------------
-. "$root/bench/full_corpus.sh"
 bench_full_corpus "$root" "$cache" "$synth" "$seed"
 mapfile -t texts < <(find "$corpus" -maxdepth 1 -name 'TLG[0-9]*.TXT' | sort)
 text_bytes=$(cat "${texts[@]}" | wc -c)

@@ -48,15 +48,9 @@ need taskset "util-linux"
 pin() { taskset -c "$cpu" "$@"; }
 
 # --- build ---------------------------------------------------------------
-echo "== building Release in $build" >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMAR_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tlgsynth corpus_bench >/dev/null ||
-  { echo "scaling.sh: the build failed; corpus_bench needs Google Benchmark (libbenchmark-dev)" >&2; exit 1; }
-synth=$build/tools/tlgsynth
-driver=$build/bench/corpus_bench
-[[ -x $driver ]] || { echo "scaling.sh: corpus_bench not built (is Google Benchmark installed?)" >&2; exit 1; }
-
 . "$root/bench/full_corpus.sh"
+bench_build "$root" "$build" scaling.sh
+
 . "$root/bench/peers.sh"
 
 median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
