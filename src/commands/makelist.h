@@ -50,8 +50,7 @@ std::int16_t FilterWorkList(int num_works, std::span<const std::int16_t> table_n
                             std::span<std::int16_t> filter_blocks,
                             std::span<std::int16_t> filter_eblocks,
                             std::span<const std::int16_t> all_wnums,
-                            std::span<std::int16_t> filter_wnums_out,
-                            int first_entry = -1);
+                            std::span<std::int16_t> filter_wnums_out, int first_entry = -1);
 
 // Releases every string of a name list up to its terminating null pointer
 // (never past the array's end); the array's entries are left as they are.

@@ -6,16 +6,14 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "base/services.h"
+#include "citation/citation.h"
 #include "commands/mainscreen.h"
 #include "commands/makelist.h"
 #include "commands/selection.h"
-#include "base/services.h"
-#include "citation/citation.h"
 #include "corpus/author.h"
 #include "corpus/awlst.h"
 #include "corpus/file.h"
@@ -54,7 +52,8 @@ void FormatCitLine(const citation_t& c, std::array<char, 50>& line) {
   std::size_t out = 0;
   for (int level = kLevelV; level <= kLevelZ; ++level) {
     if (level != kLevelV && out + 1 < line.size()) line[out++] = '.';
-    for (const char* v = c[static_cast<std::size_t>(level)].level_val; *v != '\0' && out + 1 < line.size(); ++v) {
+    for (const char* v = c[static_cast<std::size_t>(level)].level_val;
+         *v != '\0' && out + 1 < line.size(); ++v) {
       line[out++] = *v;
     }
   }
@@ -89,8 +88,10 @@ WalkFind AsWalkFind(int entry, int work_index, const FoundMatch& m) {
 // An author's files and filtered work list as a worker opens them: the
 // worker keeps the last author's, since it takes the works of one run a
 // few at a time. A worker reads the text file itself, block by block, and
-// maps no view of it: mapping a file and faulting its pages in takes the
-// process's lock on its memory map, which the workers would take in turn.
+// keeps no view of it: a view for each worker of each author's file,
+// mapped or read whole, took more time (mapping and faulting pages take the
+// process's lock on its memory map, one worker after another) and more
+// memory than reading the blocks a work needs.
 struct WorkerAuthor {
   int first = -1;  // the entry that begins the author's run
   std::unique_ptr<plat::dos::File> idt;
@@ -138,7 +139,8 @@ struct WorkerAuthor {
     std::array<std::int16_t, kMaxWorkTitles> nums{};
     std::array<std::int16_t, kMaxWorkTitles> wnums{};
     const std::uint16_t works = GetWorks(idt.get(), titles, blocks, nums);
-    held = FilterWorkList(works, nums, titles, filtered, blocks, starts, ends, nums, wnums, run_first);
+    held =
+        FilterWorkList(works, nums, titles, filtered, blocks, starts, ends, nums, wnums, run_first);
     SetThreadTextFile(txt.get(), nullptr);
     return true;
   }
@@ -206,7 +208,8 @@ class RowsAhead {
     const int context = Work.context;
     std::vector<int> groups(jobs);
     for (std::size_t run = 0; run < first_.size(); ++run) {
-      for (int e = first_[run]; e <= last_[run]; ++e) groups[static_cast<std::size_t>(e - from)] = static_cast<int>(run);
+      for (int e = first_[run]; e <= last_[run]; ++e)
+        groups[static_cast<std::size_t>(e - from)] = static_cast<int>(run);
     }
     ahead_ = std::make_unique<SearchAhead>(
         std::move(groups),
@@ -316,7 +319,9 @@ std::uint16_t GoToNextMatchCitation() {
 
 std::uint16_t WalkRows(const std::function<bool(const WalkFind&)>& visit) {
   FindTexts texts;
-  auto visit_here = [&] { return visit(AsWalkFind(CurrentAWIndex(), work_index, FindHere(texts))); };
+  auto visit_here = [&] {
+    return visit(AsWalkFind(CurrentAWIndex(), work_index, FindHere(texts)));
+  };
   while (work_is_open != 0 && NextMatch() != 0) {
     if (!visit_here()) return 1;
   }
@@ -324,8 +329,8 @@ std::uint16_t WalkRows(const std::function<bool(const WalkFind&)>& visit) {
   for (;;) {
     if (AtLastEntry()) return 0;
     const int next = CurrentAWIndex() + 1;
-    const bool run_starts =
-        AWAuthor(static_cast<std::uint16_t>(next)) != AWAuthor(static_cast<std::uint16_t>(next - 1));
+    const bool run_starts = AWAuthor(static_cast<std::uint16_t>(next)) !=
+                            AWAuthor(static_cast<std::uint16_t>(next - 1));
     if (run_starts && text_search == 1 && WalkThreads() > 1) {
       if (!ahead) ahead = std::make_unique<RowsAhead>(next, WalkThreads());
       if (const int run = ahead->RunAt(next); run >= 0) {

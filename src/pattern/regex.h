@@ -51,14 +51,19 @@ inline constexpr const char* kPatternTooLong = "Pattern too long";
 // 1 for a word character: ' ( ) + / 0-9 = A-Z \ _ a-z |.
 extern const std::array<std::uint8_t, 256> chrtyp;
 
-extern thread_local constinit std::array<std::uint8_t, kDfaSize> dfa;    // the compiled program
-extern thread_local constinit int sta;                                   // 1 once a program has been compiled successfully
-extern thread_local constinit std::array<std::uint8_t, kBitBlk> bittab;  // class scratch, zero between compilations
-extern thread_local constinit std::array<int, kMaxTags> tagstk;          // open groups while compiling
-extern thread_local constinit std::array<const std::uint8_t*, kMaxTags> bopat;  // group starts of the last match
-extern thread_local constinit std::array<const std::uint8_t*, kMaxTags> eopat;  // group ends of the last match
-extern thread_local constinit const std::uint8_t* bol;                          // start of the text of the current re_exec
-extern thread_local constinit std::array<char, kIgnoreSetSize> ignore_set;      // the last compilation's ignore set
+// The matcher's state, each thread's own: the compiled program; 1 once a
+// program has been compiled successfully; class scratch, zero between
+// compilations; the open groups while compiling; the group starts and
+// ends of the last match; the start of the text of the current re_exec;
+// the last compilation's ignore set.
+extern thread_local constinit std::array<std::uint8_t, kDfaSize> dfa;
+extern thread_local constinit int sta;
+extern thread_local constinit std::array<std::uint8_t, kBitBlk> bittab;
+extern thread_local constinit std::array<int, kMaxTags> tagstk;
+extern thread_local constinit std::array<const std::uint8_t*, kMaxTags> bopat;
+extern thread_local constinit std::array<const std::uint8_t*, kMaxTags> eopat;
+extern thread_local constinit const std::uint8_t* bol;
+extern thread_local constinit std::array<char, kIgnoreSetSize> ignore_set;
 
 // Compiles `pat` with `ig_set` as the ignore set (only its first 49
 // characters are kept). Null on success, otherwise the reason, and the

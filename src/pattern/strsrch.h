@@ -44,10 +44,10 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
 // looked for with it.
 struct SkipPattern {
   std::array<std::uint8_t, kStrSrchPatternMax> work{};
-  std::size_t m = 0;      // characters of the work pattern
-  std::size_t r = 0;      // the anchor's place
-  bool pair = false;      // the anchor and the character after it together
-  bool refused = false;   // longer than the work buffer
+  std::size_t m = 0;     // characters of the work pattern
+  std::size_t r = 0;     // the anchor's place
+  bool pair = false;     // the anchor and the character after it together
+  bool refused = false;  // longer than the work buffer
 };
 
 // One pattern made ready for many searches under the current search type's

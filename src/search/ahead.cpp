@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -310,13 +310,12 @@ void JobFinds::Add(const FoundMatch& match) {
     pieces_.back().reserve(std::max(kPiece, size));
   }
   std::string& piece = pieces_.back();
-  records_.push_back({static_cast<std::uint32_t>(pieces_.size() - 1),
-                      static_cast<std::uint32_t>(piece.size()),
-                      static_cast<std::int16_t>(match.block),
-                      static_cast<std::uint16_t>(match.offset),
-                      static_cast<std::uint16_t>(match.citation.size()),
-                      static_cast<std::uint16_t>(match.full_citation.size()),
-                      static_cast<std::uint32_t>(match.text.size())});
+  records_.push_back(
+      {static_cast<std::uint32_t>(pieces_.size() - 1), static_cast<std::uint32_t>(piece.size()),
+       static_cast<std::int16_t>(match.block), static_cast<std::uint16_t>(match.offset),
+       static_cast<std::uint16_t>(match.citation.size()),
+       static_cast<std::uint16_t>(match.full_citation.size()),
+       static_cast<std::uint32_t>(match.text.size())});
   piece.append(match.citation);
   piece.append(match.full_citation);
   piece.append(match.text);
@@ -330,8 +329,12 @@ std::size_t JobFinds::Bytes() const {
 
 struct SearchAhead::Shared {
   Shared(std::vector<int> g, Search s, int d)
-      : groups(std::move(g)), jobs(groups.size()), search(std::move(s)), state(jobs, kPending),
-        finds(jobs), depth(static_cast<std::size_t>(std::max(d, 1))) {}
+      : groups(std::move(g)),
+        jobs(groups.size()),
+        search(std::move(s)),
+        state(jobs, kPending),
+        finds(jobs),
+        depth(static_cast<std::size_t>(std::max(d, 1))) {}
 
   static constexpr std::uint8_t kPending = 0;
   static constexpr std::uint8_t kTaken = 1;
@@ -390,8 +393,8 @@ struct SearchAhead::Shared {
   std::condition_variable done;  // the awaited job's finds are in
   std::vector<std::uint8_t> state;
   std::vector<JobFinds> finds;
-  std::size_t next = 0;   // the first job no worker has taken
-  std::size_t limit = 0;  // the jobs before it may be taken
+  std::size_t next = 0;            // the first job no worker has taken
+  std::size_t limit = 0;           // the jobs before it may be taken
   std::size_t awaited = SIZE_MAX;  // the job the walk waits for
   const std::size_t depth;
   std::size_t held = 0;

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "citation/citation.h"
 #include "commands/output.h"
 #include "commands/walk.h"
 #include "commands/workstation_fixture.h"
 #include "corpus/author.h"
-#include "citation/citation.h"
 #include "corpus/awlst.h"
 #include "pattern/strsrch.h"
 #include "platform/headless.h"
@@ -189,7 +189,8 @@ class WalkRowsTest : public WalkAhead {
     if (work_is_open == 0) return {End()};
     rows.push_back(RowHere());
     const std::uint16_t stopped = WalkRows([&](const WalkFind& f) {
-      rows.push_back(Row(f.entry, f.work_index, f.block, f.offset, f.citation, f.full_citation, f.text));
+      rows.push_back(
+          Row(f.entry, f.work_index, f.block, f.offset, f.citation, f.full_citation, f.text));
       return static_cast<int>(rows.size()) != stop;
     });
     if (stopped == 1) {
@@ -206,8 +207,7 @@ TEST_F(WalkRowsTest, EveryRowAndEveryStopIsThePlainWalks) {
     const char* pattern;
     int search_type;
   };
-  const Case cases[] = {{"kai", 0}, {"a)/ndra", 1}, {"zeus", 0}, {"mhnin%axilhos", 0},
-                        {"qeo.", 0}};
+  const Case cases[] = {{"kai", 0}, {"a)/ndra", 1}, {"zeus", 0}, {"mhnin%axilhos", 0}, {"qeo.", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     if (searchtype != c.search_type) ChangeIgnoreSet();

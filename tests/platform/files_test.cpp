@@ -239,8 +239,9 @@ TEST_F(FilesTest, SeekTellSizeAndLines) {
 // holds the file's bytes, outlives the File, and leaves the stream where it
 // was. An empty file has no view.
 TEST_F(FilesTest, AViewHoldsTheWholeFileReadOrMapped) {
-  for (const std::size_t size : {std::size_t{1}, dos::FileView::kReadWhole, dos::FileView::kReadWhole + 1,
-                                 3 * dos::FileView::kReadWhole + 17}) {
+  for (const std::size_t size :
+       {std::size_t{1}, dos::FileView::kReadWhole, dos::FileView::kReadWhole + 1,
+        3 * dos::FileView::kReadWhole + 17}) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
     spit(root_ / "c" / "VIEW.BIN", bytes);

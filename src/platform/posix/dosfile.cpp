@@ -30,7 +30,8 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 // The entry of `dir` named `name`: the exact name when it exists, its
 // status then put in `status`, else the first (in byte order) that differs
 // only in case, else nothing.
-std::optional<std::string> lookUp(const fs::path& dir, const std::string& name, fs::file_status& status) {
+std::optional<std::string> lookUp(const fs::path& dir, const std::string& name,
+                                  fs::file_status& status) {
   const fs::path where = dir.empty() ? fs::path(".") : dir;
   std::error_code ec;
   const fs::file_status exact = fs::status(where / name, ec);
@@ -272,7 +273,8 @@ std::unique_ptr<FileView> FileView::of(File& file) {
   if (map == MAP_FAILED) return nullptr;
   // The reader goes through the file from its start: the host reads ahead.
   ::madvise(map, size, MADV_SEQUENTIAL);
-  return std::unique_ptr<FileView>(new FileView(static_cast<const std::uint8_t*>(map), size, nullptr));
+  return std::unique_ptr<FileView>(
+      new FileView(static_cast<const std::uint8_t*>(map), size, nullptr));
 }
 
 FileView::~FileView() {
