@@ -134,20 +134,8 @@ struct WorkRange {
 // The works of the current author's ID table in table order.
 std::vector<WorkRange> AuthorWorks() {
   std::vector<WorkRange> works;
-  std::uint8_t* table = CitationLoadFromIdt(IdtFile());
-  if (table == nullptr) return works;
-  const std::uint8_t* rec = FindNextTypeCodeinBuf(table, kRecNewWork);
-  while (rec != nullptr && *rec != kRecNewAuthor && *rec != kRecEnd) {
-    std::uint16_t len = 0;
-    std::uint16_t loc = 0;
-    citation_t cit{};
-    DecodeNewAuthWork(rec, &len, &loc, &cit);
-    if (len == 0) break;
-    works.push_back({std::atoi(cit[kLevelB].level_val), loc, -1});
-    rec += len;
-  }
+  for (const auto& [work, start] : bench::TableWorks()) works.push_back({work, start, -1});
   for (std::size_t i = 0; i + 1 < works.size(); ++i) works[i].end = works[i + 1].start;
-  TLGfree(table);
   return works;
 }
 

@@ -143,20 +143,7 @@ const std::map<int, WorkRange>& AuthorWorks(int author) {
   static std::unordered_map<int, std::map<int, WorkRange>> cache;
   auto [it, fresh] = cache.try_emplace(author);
   if (!fresh) return it->second;
-  std::uint8_t* table = CitationLoadFromIdt(IdtFile());
-  if (table == nullptr) return it->second;
-  std::vector<std::pair<int, int>> order;
-  const std::uint8_t* rec = FindNextTypeCodeinBuf(table, kRecNewWork);
-  while (rec != nullptr && *rec != kRecNewAuthor && *rec != kRecEnd) {
-    std::uint16_t len = 0;
-    std::uint16_t loc = 0;
-    citation_t cit{};
-    DecodeNewAuthWork(rec, &len, &loc, &cit);
-    if (len == 0) break;
-    order.emplace_back(std::atoi(cit[kLevelB].level_val), loc);
-    rec += len;
-  }
-  TLGfree(table);
+  const std::vector<std::pair<int, int>> order = bench::TableWorks();
   for (std::size_t i = 0; i < order.size(); ++i) {
     it->second[order[i].first] = {order[i].second, i + 1 < order.size() ? order[i + 1].second : -1};
   }
