@@ -165,6 +165,30 @@ const std::uint8_t* DecodeBinCitBuf(const std::uint8_t* buf_ptr, citation_t* cit
   return buf_ptr;
 }
 
+const std::uint8_t* DecodeUpperLevels(const std::uint8_t* buf_ptr, citation_t* citation) {
+  int level = kLevelA;
+  decode_result = 0;
+  while ((*buf_ptr & 0x80) != 0) {
+    const std::uint8_t id = *buf_ptr++;
+    const auto left = static_cast<unsigned char>(id >> 4);
+    const auto right = static_cast<unsigned char>(id & 0x0F);
+    buf_ptr = DecodeLeftNibble(left, right, &level, buf_ptr);
+    if (level >= kLevelA && level <= kLevelZ) {
+      if (level >= kLevelV && right == 14) {
+        return nullptr;
+      }
+      // A step of one reads no data byte and can meet no fault.
+      if (level < kLevelV || right != 0) {
+        buf_ptr = DecodeRightNibble(citation, right, level, buf_ptr);
+      }
+      decode_result = 0;
+    } else {
+      decode_result = level;
+    }
+  }
+  return buf_ptr;
+}
+
 const std::uint8_t* DecodeLeftNibble(unsigned char left_nibble, unsigned char right_nibble,
                                      int* level_index, const std::uint8_t* buffer) {
   switch (left_nibble) {

@@ -104,6 +104,15 @@ void InitCit(citation_t* citation);
 const std::uint8_t* DecodeBinCitBuf(const std::uint8_t* buf_ptr, citation_t* citation);
 // The result of the last run decoded.
 int DecodeResult();
+// Applies the run at buf_ptr as DecodeBinCitBuf does to the levels a, b and
+// c, with every fault DecodeBinCitBuf would meet in it, but passes over the
+// steps of one (right nibble 0) of the levels v to z, which no other level
+// reads: for walking a block's lines when only the author and work matter.
+// Those levels' values are left inexact. Returns null, having applied part
+// of the run, when it changes the letters of a level v to z (right nibble
+// 14), whose fault depends on the value passed over; the caller decodes the
+// block whole instead.
+const std::uint8_t* DecodeUpperLevels(const std::uint8_t* buf_ptr, citation_t* citation);
 
 // Selects the level of an ID byte: *level_index carries the level of the
 // previous byte of the run in and the new level (0..7) or special code

@@ -88,6 +88,10 @@ thread_local citation_t line_cit{};
 // from the block's start, so that a walk through a block's matches decodes
 // each ID run once. Every change of the window forgets it.
 thread_local int line_cit_line = -1;
+// The window's first line of the work when the window's cut found it and
+// line_cit still holds its citation as decoded from the window's first line
+// on, which is what going to the work's beginning decodes; else -1.
+thread_local int first_line_in_cit = -1;
 
 // Whether the window's blocks are loaded but not yet cut into lines: a
 // search passes over a window in which no pattern of its expression occurs
@@ -124,6 +128,15 @@ void CopyLevelString(char* to, const char* from) {
     }
   }
   to[kCitLevLen - 1] = '\0';
+}
+
+// Makes cit the current citation: the levels' strings, not the whole 2400
+// bytes, for the walk takes the citation of every match.
+void SetCurrentCitation(const citation_t& cit) {
+  for (std::size_t i = 0; i < cit.size(); ++i) {
+    CopyLevelString(Work.currcit[i].level_desc, cit[i].level_desc);
+    CopyLevelString(Work.currcit[i].level_val, cit[i].level_val);
+  }
 }
 
 bool IsWorkCitation(const citation_t& cit) {
@@ -187,6 +200,7 @@ void ClearIndexFrom(int from) {
 
 void ClearWindow() {
   line_cit_line = -1;
+  first_line_in_cit = -1;
   index_pending = false;
   first_window_pending = false;
   Work.num_blocks_loaded = 0;
@@ -231,6 +245,9 @@ bool LineCitation(int k, citation_t* cit) {
   const int start = DecodeStart(k);
   const bool go_on = cit == &line_cit && line_cit_line >= 0 && line_cit_line <= k &&
                      DecodeStart(line_cit_line) == start;
+  if (cit == &line_cit && k != first_line_in_cit) {
+    first_line_in_cit = -1;
+  }
   if (go_on) {
     ApplyRuns(line_cit_line + 1, k, cit);
   } else {
@@ -244,26 +261,44 @@ bool LineCitation(int k, citation_t* cit) {
 
 // The last line of window block i that belongs to the work, or -1. The
 // citations are those LineCitation gives, decoded in one pass over the
-// block.
+// block. Only the work's level is looked at, so the lines after the first
+// are decoded without the lower levels' counts where their runs allow
+// (DecodeUpperLevels), and whole where they do not.
 int LastWorkLineOfBlock(int i, citation_t* cit) {
   const int first = Work.line_ptr[static_cast<std::size_t>(i)];
   const int count = Work.line_cnt[static_cast<std::size_t>(i)];
   if (count <= 0) {
     return -1;
   }
-  int last = -1;
+  int first_last = -1;
   if (LineCitation(first, cit) && IsWorkCitation(*cit)) {
-    last = first;
+    first_last = first;
   }
-  InitCit(cit);
-  ApplyRuns(first, first, cit);
-  for (int k = first + 1; k < first + count; ++k) {
-    ApplyRuns(k, k, cit);
-    if (IsWorkCitation(*cit)) {
-      last = k;
+  const auto each_line = [&](auto apply) {
+    int last = first_last;
+    InitCit(cit);
+    ApplyRuns(first, first, cit);
+    for (int k = first + 1; k < first + count; ++k) {
+      const std::uint8_t* run = Work.citstart[static_cast<std::size_t>(k)];
+      if (run != nullptr && !apply(run)) {
+        return -2;
+      }
+      if (IsWorkCitation(*cit)) {
+        last = k;
+      }
     }
+    return last;
+  };
+  const int last = each_line([cit](const std::uint8_t* run) {
+    return DecodeUpperLevels(run, cit) != nullptr;
+  });
+  if (last != -2) {
+    return last;
   }
-  return last;
+  return each_line([cit](const std::uint8_t* run) {
+    DecodeBinCitBuf(run, cit);
+    return true;
+  });
 }
 
 // The ordered copy of the current list is made again for the next list.
@@ -512,6 +547,13 @@ class WordForms {
 // work's first line (line 1 when the window does not hold it), which is
 // also the window's first line of the work.
 void SetFirstLine() {
+  // The window's cut has decoded the lines up to the work's first already.
+  if (first_line_in_cit >= 0 && first_line_in_cit == Work.line_min) {
+    Work.line_index = first_line_in_cit;
+    work_beg_found = 1;
+    SetCurrentCitation(line_cit);
+    return;
+  }
   if (WorkGotoBeg() == 0) {
     Work.line_index = 1;
   }
@@ -770,11 +812,21 @@ void MakeLineIndex(int num_blocks) {
   // first block, which may hold the end of the work before, the first line
   // whose citation is the work's; further on, the window's first line.
   Work.line_min = 0;
-  if (last >= 0 && num_blocks > 0 && Work.curr_block - num_blocks <= Work.start_block) {
-    Work.line_min = FirstWorkLine(last);
-  }
   // line_cit was used for other lines above.
   line_cit_line = -1;
+  first_line_in_cit = -1;
+  if (last >= 0 && num_blocks > 0 && Work.curr_block - num_blocks <= Work.start_block) {
+    Work.line_min = FirstWorkLine(last);
+    if (Work.line_min <= last) {
+      first_line_in_cit = Work.line_min;
+      // FirstWorkLine decoded the work's first line from the window's first
+      // line on, as LineCitation decodes the lines of the first block: the
+      // search's first match goes on from there.
+      if (DecodeStart(Work.line_min) == 0) {
+        line_cit_line = Work.line_min;
+      }
+    }
+  }
 }
 
 unsigned int GetNewBlock(int direction) {
@@ -824,12 +876,7 @@ unsigned int WorkRecalcCit() {
   if (!LineCitation(Work.line_index, &line_cit) || !IsWorkCitation(line_cit)) {
     return 0;
   }
-  // The levels' strings, not the whole 2400 bytes: the walk takes the
-  // citation of every match.
-  for (std::size_t i = 0; i < line_cit.size(); ++i) {
-    CopyLevelString(Work.currcit[i].level_desc, line_cit[i].level_desc);
-    CopyLevelString(Work.currcit[i].level_val, line_cit[i].level_val);
-  }
+  SetCurrentCitation(line_cit);
   return 1;
 }
 
@@ -1050,8 +1097,8 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
       while (line < last_line && Work.citstart[static_cast<std::size_t>(line) + 1] <= begin) {
         ++line;
       }
-      const bool counts = (str_type != kWordPattern || IsWholeWord(block, begin, end)) &&
-                          line <= Work.line_max && line >= Work.line_min;
+      const bool counts = line <= Work.line_max && line >= Work.line_min &&
+                          (str_type != kWordPattern || IsWholeWord(block, begin, end));
       if (counts) {
         MatchListAppend(list, MATCH{begin, end, line});
       }

@@ -108,6 +108,132 @@ TEST_P(Run, DecodesToTheValuesAndStopsAtTheText) {
 INSTANTIATE_TEST_SUITE_P(Citlow, Run, testing::ValuesIn(kRunCases),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// The author's, work's and section's levels only: what DecodeUpperLevels
+// keeps exact.
+std::array<std::string, 3> Upper(const citation_t& cit) {
+  return {cit[kLevelA].level_val, cit[kLevelB].level_val, cit[kLevelC].level_val};
+}
+
+// Every run of the table, then a thousand lines of random runs, each
+// decoded both ways from the same start: the same levels a to c, the same
+// end and the same result; null only for a run that changes the letters of
+// a level v to z.
+TEST(Citlow, DecodeUpperLevelsKeepsTheAuthorAndWorkOfEveryRun) {
+  for (const RunCase& c : kRunCases) {
+    citation_t whole = c.start;
+    citation_t upper = c.start;
+    Bytes bytes = c.run;
+    bytes.push_back('K');
+    const std::uint8_t* end = DecodeBinCitBuf(bytes.data(), &whole);
+    const int result = DecodeResult();
+    const bool letters = std::string(c.name).rfind("Letter", 0) == 0;
+    const std::uint8_t* upper_end = DecodeUpperLevels(bytes.data(), &upper);
+    if (letters) {
+      EXPECT_EQ(upper_end, nullptr) << c.name;
+      continue;
+    }
+    EXPECT_EQ(upper_end, end) << c.name;
+    EXPECT_EQ(Upper(upper), Upper(whole)) << c.name;
+    EXPECT_EQ(DecodeResult(), result) << c.name;
+  }
+
+  std::mt19937 rng(20261225);
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const auto letter = [&] { return Hi7(static_cast<char>('a' + pick(26))); };
+  citation_t whole = kFull;
+  citation_t upper = kFull;
+  int nulls = 0;
+  for (int line = 0; line < 1000; ++line) {
+    Bytes run;
+    bool letters_low = false;  // a letter change at a level v to z
+    int level = kLevelA;       // as the decoders carry it through the run
+    for (int op = 0, ops = 1 + pick(3); op < ops; ++op) {
+      const int kind = pick(20);
+      int right = pick(16);
+      if (kind < 2) {
+        run.push_back(static_cast<std::uint8_t>(0xF0 | (kind == 0 ? 0x0F : 0x0E)));
+        level = kSpecialFF;
+        continue;
+      }
+      if (kind == 2) {
+        // A line's letter changed after a value that has one (12a, then b).
+        run.insert(run.end(), {0x89, Hi7(12), letter(), 0x8E, letter()});
+        level = kLevelZ;
+        letters_low = true;
+        continue;
+      }
+      // A letter change elsewhere needs a letter in the value: a string instead.
+      if (right == 14) right = 15;
+      if (kind < 5 && op > 0) {
+        // The level of the byte before carries over (at a run's start, a's:
+        // rare, for it empties the others).
+        run.push_back(static_cast<std::uint8_t>(0xD0 | right));
+      } else if (kind < 8) {
+        // Mostly b and c: a change of a empties them.
+        const int named = pick(8);
+        level = named == 0 ? kLevelA : named < 4 ? kLevelB : kLevelC;
+        run.push_back(static_cast<std::uint8_t>(0xE0 | right));
+        run.push_back(static_cast<std::uint8_t>(0x80 | level));
+      } else {
+        level = kLevelZ - pick(5);
+        run.push_back(static_cast<std::uint8_t>(((8 + kLevelZ - level) << 4) | right));
+      }
+      if (level > kLevelZ) continue;  // after a special code: no data
+      const Bytes word = cittest::IdString(std::string(1 + pick(3), 'p'));
+      const auto number = [&] { return Hi7(static_cast<char>(1 + pick(100))); };
+      switch (right) {
+        case 8: run.push_back(number()); break;
+        case 9: run.insert(run.end(), {number(), letter()}); break;
+        case 10: run.push_back(number()); cittest::Append(run, word); break;
+        case 11: run.insert(run.end(), {Hi7(static_cast<char>(pick(3))), number()}); break;
+        case 12: run.insert(run.end(), {0x81, number(), letter()}); break;
+        case 13: run.insert(run.end(), {0x80, number()}); cittest::Append(run, word); break;
+        case 15: cittest::Append(run, word); break;
+        default: break;
+      }
+    }
+    run.push_back('K');
+    SCOPED_TRACE("line " + std::to_string(line));
+    const std::uint8_t* end = DecodeBinCitBuf(run.data(), &whole);
+    const int result = DecodeResult();
+    const std::uint8_t* upper_end = DecodeUpperLevels(run.data(), &upper);
+    if (upper_end == nullptr) {
+      EXPECT_TRUE(letters_low);
+      ++nulls;
+      upper = whole;  // the caller decodes whole instead
+      continue;
+    }
+    EXPECT_FALSE(letters_low);
+    ASSERT_EQ(upper_end, end);
+    ASSERT_EQ(Upper(upper), Upper(whole));
+    EXPECT_EQ(DecodeResult(), result);
+  }
+  EXPECT_GT(nulls, 10);
+}
+
+// A damaged run faults in the same place whichever way it is decoded.
+TEST(CitlowDeathTest, DecodeUpperLevelsMeetsTheFaultsOfTheWholeDecode) {
+  const struct {
+    Bytes run;
+    int code;
+  } damaged[] = {
+      {{0xE0, 0x85}, 203},                       // a named level beyond c
+      {{0x80, 0xF3}, 204},                       // no special code
+      {{0x88}, 212},                             // the data byte cut short by the text
+      {Cat({{0xAF}, Bytes(160, 0xE1)}), 207},    // a string longer than a level
+      {{0xEE, 0x81, Hi7('a')}, 205},             // a work number without letters
+  };
+  for (const auto& [run, code] : damaged) {
+    Bytes bytes = run;
+    bytes.push_back('K');
+    citation_t whole = kFull;
+    citation_t upper = kFull;
+    const std::string message = "^Fatal error number " + std::to_string(code) + " in citlow";
+    EXPECT_EXIT(DecodeBinCitBuf(bytes.data(), &whole), testing::ExitedWithCode(code), message);
+    EXPECT_EXIT(DecodeUpperLevels(bytes.data(), &upper), testing::ExitedWithCode(code), message);
+  }
+}
+
 TEST(Citlow, DecodeResultIsResetByTheNextRun) {
   citation_t cit{};
   const Bytes special{0xFE, 0x00};

@@ -587,6 +587,17 @@ int CheckEveryWork(const std::filesystem::path& dir, const std::string& word) {
         } while (NextMatch() != 0 && visited.size() < 100000);
       }
       EXPECT_EQ(visited, expected);
+      // Opened to be read, the work stands on its first line, with its
+      // citation.
+      const auto first = std::find_if(lines.begin(), lines.end(), [&](const RefLine& line) {
+        return line.block >= work.start_block && line.work == work.number;
+      });
+      EXPECT_NE(first, lines.end());
+      if (first != lines.end()) {
+        EXPECT_NE(NewWork(TextFile(), "work", author, work.number, work.start_block, end, 0), 0u);
+        EXPECT_EQ(CurrentCit(), first->cit);
+        EXPECT_EQ(CurrentText(), first->text);
+      }
       ++checked;
     }
   }
