@@ -289,9 +289,8 @@ int LastWorkLineOfBlock(int i, citation_t* cit) {
     }
     return last;
   };
-  const int last = each_line([cit](const std::uint8_t* run) {
-    return DecodeUpperLevels(run, cit) != nullptr;
-  });
+  const int last =
+      each_line([cit](const std::uint8_t* run) { return DecodeUpperLevels(run, cit) != nullptr; });
   if (last != -2) {
     return last;
   }

@@ -182,14 +182,31 @@ TEST(Citlow, DecodeUpperLevelsKeepsTheAuthorAndWorkOfEveryRun) {
       const Bytes word = cittest::IdString(std::string(1 + pick(3), 'p'));
       const auto number = [&] { return Hi7(static_cast<char>(1 + pick(100))); };
       switch (right) {
-        case 8: run.push_back(number()); break;
-        case 9: run.insert(run.end(), {number(), letter()}); break;
-        case 10: run.push_back(number()); cittest::Append(run, word); break;
-        case 11: run.insert(run.end(), {Hi7(static_cast<char>(pick(3))), number()}); break;
-        case 12: run.insert(run.end(), {0x81, number(), letter()}); break;
-        case 13: run.insert(run.end(), {0x80, number()}); cittest::Append(run, word); break;
-        case 15: cittest::Append(run, word); break;
-        default: break;
+        case 8:
+          run.push_back(number());
+          break;
+        case 9:
+          run.insert(run.end(), {number(), letter()});
+          break;
+        case 10:
+          run.push_back(number());
+          cittest::Append(run, word);
+          break;
+        case 11:
+          run.insert(run.end(), {Hi7(static_cast<char>(pick(3))), number()});
+          break;
+        case 12:
+          run.insert(run.end(), {0x81, number(), letter()});
+          break;
+        case 13:
+          run.insert(run.end(), {0x80, number()});
+          cittest::Append(run, word);
+          break;
+        case 15:
+          cittest::Append(run, word);
+          break;
+        default:
+          break;
       }
     }
     run.push_back('K');
@@ -217,11 +234,11 @@ TEST(CitlowDeathTest, DecodeUpperLevelsMeetsTheFaultsOfTheWholeDecode) {
     Bytes run;
     int code;
   } damaged[] = {
-      {{0xE0, 0x85}, 203},                       // a named level beyond c
-      {{0x80, 0xF3}, 204},                       // no special code
-      {{0x88}, 212},                             // the data byte cut short by the text
-      {Cat({{0xAF}, Bytes(160, 0xE1)}), 207},    // a string longer than a level
-      {{0xEE, 0x81, Hi7('a')}, 205},             // a work number without letters
+      {{0xE0, 0x85}, 203},                     // a named level beyond c
+      {{0x80, 0xF3}, 204},                     // no special code
+      {{0x88}, 212},                           // the data byte cut short by the text
+      {Cat({{0xAF}, Bytes(160, 0xE1)}), 207},  // a string longer than a level
+      {{0xEE, 0x81, Hi7('a')}, 205},           // a work number without letters
   };
   for (const auto& [run, code] : damaged) {
     Bytes bytes = run;
