@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/services.h"
 #include "base/tlgmem.h"
@@ -67,6 +68,22 @@ thread_local bool file_of_author = false;
 // changes it as it walks).
 thread_local const plat::dos::File* own_file = nullptr;
 thread_local const plat::dos::FileView* own_view = nullptr;
+// The thread's own file without a view is read kAheadBlocks blocks at a
+// time, with one seek and one read of the host, and its size asked once:
+// the blocks of the works it searches are read in order, most of them
+// once, and a read and a seek for every block cost more than the copy.
+constexpr int kAheadBlocks = 16;
+struct OwnBlocks {
+  std::vector<std::uint8_t> bytes;
+  int first = 0;  // the block at bytes[0]
+  int count = 0;  // the whole blocks held
+  long size = -1;  // the file's size, once asked
+  void Forget() {
+    count = 0;
+    size = -1;
+  }
+};
+thread_local OwnBlocks own_blocks;
 
 thread_local MATCHLIST* match_list = nullptr;
 thread_local int curr_match = 0;
@@ -165,6 +182,35 @@ const plat::dos::FileView* ViewOfWorkFile() {
   return file_of_author && TextFile() == Work.text_file ? TextView() : nullptr;
 }
 
+// Reads block `block` of the thread's own file into buf, from the blocks
+// read ahead, and ends it with a NUL; false where the file has no whole
+// block there, as a read of that block alone would find.
+bool ReadOwnBlock(int block, std::uint8_t* buf) {
+  OwnBlocks& own = own_blocks;
+  if (block < own.first || block >= own.first + own.count) {
+    own.bytes.resize(static_cast<std::size_t>(kAheadBlocks) * kWorkBlockSize);
+    MoveToBlock(Work.text_file, static_cast<std::uint32_t>(block));
+    const std::size_t got = Work.text_file->read(own.bytes.data(), own.bytes.size());
+    own.first = block;
+    own.count = static_cast<int>(got / kWorkBlockSize);
+    if (own.count == 0) {
+      return false;
+    }
+  }
+  const auto at = static_cast<std::size_t>(block - own.first) * kWorkBlockSize;
+  std::memcpy(buf, own.bytes.data() + at, kWorkBlockSize);
+  buf[kWorkBlockSize - 1] = 0;
+  return true;
+}
+
+// The size of the thread's own file, asked of the host once.
+long OwnFileSize(plat::dos::File* file) {
+  if (own_blocks.size < 0) {
+    own_blocks.size = file->size();
+  }
+  return own_blocks.size;
+}
+
 // Reads block `block` of the text file into buf and ends it with a NUL.
 bool ReadBlock(int block, std::uint8_t* buf) {
   if (block < 0 || !FileReadable()) {
@@ -180,6 +226,9 @@ bool ReadBlock(int block, std::uint8_t* buf) {
     std::memcpy(buf, view->data() + at, kWorkBlockSize);
     buf[kWorkBlockSize - 1] = 0;
     return true;
+  }
+  if (Work.text_file == own_file) {
+    return ReadOwnBlock(block, buf);
   }
   MoveToBlock(Work.text_file, static_cast<std::uint32_t>(block));
   if (Work.text_file->read(buf, kWorkBlockSize) != static_cast<std::size_t>(kWorkBlockSize)) {
@@ -695,6 +744,7 @@ void SetSearchPassesOver(bool on) { pass_over_windows = on; }
 void SetThreadTextFile(const plat::dos::File* file, const plat::dos::FileView* view) {
   own_file = file;
   own_view = file != nullptr ? view : nullptr;
+  own_blocks.Forget();
 }
 
 void EndThreadWork() {
@@ -713,6 +763,7 @@ void EndThreadWork() {
   ClearWindow();
   own_file = nullptr;
   own_view = nullptr;
+  own_blocks = OwnBlocks{};
 }
 
 unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int wnum, int sblock,
@@ -730,10 +781,12 @@ unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int
   Work.num_blocks_in_work = 0;
   if (text_file != nullptr) {
     const plat::dos::FileView* view = own ? own_view : file_of_author ? TextView() : nullptr;
-    if (sblock >= 0 && view == nullptr) {
+    if (sblock >= 0 && view == nullptr && !own) {
       MoveToBlock(text_file, static_cast<std::uint32_t>(sblock));
     }
-    const long size = view != nullptr ? static_cast<long>(view->size()) : text_file->size();
+    const long size = view != nullptr ? static_cast<long>(view->size())
+                      : own           ? OwnFileSize(text_file)
+                                      : text_file->size();
     Work.num_blocks_in_work = size > 0 ? static_cast<int>(size / kWorkBlockSize) : 0;
   }
   ClearWindow();
