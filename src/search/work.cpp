@@ -75,8 +75,8 @@ thread_local const plat::dos::FileView* own_view = nullptr;
 constexpr int kAheadBlocks = 16;
 struct OwnBlocks {
   std::vector<std::uint8_t> bytes;
-  int first = 0;  // the block at bytes[0]
-  int count = 0;  // the whole blocks held
+  int first = 0;   // the block at bytes[0]
+  int count = 0;   // the whole blocks held
   long size = -1;  // the file's size, once asked
   void Forget() {
     count = 0;

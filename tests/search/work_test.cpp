@@ -403,6 +403,55 @@ TEST_F(HandMadeText, TheWindowIndexesAtMost1700Lines) {
               "Fatal error number 99 in work at line 512");
 }
 
+// A thread's own file is read ahead in pieces of several blocks: every line
+// and citation of a walk forward and back over more blocks than a piece
+// holds, and the short read of a block the file holds only in part, are
+// those of the file read block by block.
+TEST_F(HandMadeText, AThreadsOwnFileReadsAsThePlainFileDoes) {
+  constexpr int kBlocks = 40;
+  {
+    std::ofstream out(dir_ / "TLG0007.TXT", std::ios::binary | std::ios::trunc);
+    for (int b = 0; b < kBlocks; ++b) {
+      std::vector<std::uint8_t> block(8192, 0);
+      std::size_t at = 0;
+      // Levels a, b and y set, z stepped; each block's lines its own letters.
+      for (const int x : {0xE7, 0x80, 0xE1, 0x81, 0x98, 0x80 | b}) {
+        block[at++] = static_cast<std::uint8_t>(x);
+      }
+      for (int line = 0; line < 30; ++line) {
+        if (line > 0) block[at++] = 0x80;
+        block[at++] = static_cast<std::uint8_t>('A' + b % 26);
+        block[at++] = static_cast<std::uint8_t>('A' + line % 26);
+      }
+      block[at] = 0xFE;
+      out.write(reinterpret_cast<const char*>(block.data()), 8192);
+    }
+    // Half a block more.
+    out.write(std::string(4096, 'A').data(), 4096);
+  }
+  auto file = Open();
+  const auto walk = [&](bool own) {
+    SetThreadTextFile(own ? file.get() : nullptr, nullptr);
+    std::vector<std::string> seen;
+    EXPECT_EQ(NewWork(file.get(), "x", 7, 1, 0, kBlocks - 1, 0), 1u);
+    do {
+      seen.push_back(CurrentCit() + " " + CurrentText());
+    } while (WorkMoveLineIndex(1) != 0);
+    while (WorkMoveLineIndex(-7) != 0) seen.push_back(CurrentCit() + " " + CurrentText());
+    EndThreadWork();
+    return seen;
+  };
+  const std::vector<std::string> plain = walk(false);
+  ASSERT_GT(plain.size(), static_cast<std::size_t>(kBlocks * 30));
+  EXPECT_EQ(walk(true), plain);
+  for (const bool own : {false, true}) {
+    SetThreadTextFile(own ? file.get() : nullptr, nullptr);
+    EXPECT_EXIT(NewWork(file.get(), "x", 7, 1, kBlocks - 2, kBlocks, 0),
+                ::testing::ExitedWithCode(1), "Could not read 8192 bytes in work at line 489");
+  }
+  EndThreadWork();
+}
+
 TEST_F(HandMadeText, ABlockPastTheFileEndIsAShortRead) {
   WriteBlocks({10, 10});
   auto file = Open();
