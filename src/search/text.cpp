@@ -1,6 +1,8 @@
 // TEXT: cutting a block of a TLG text file into lines.
 #include "search/text.h"
 
+#include <cstddef>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,7 +14,7 @@ namespace {
 std::uint64_t IdBytesOf(const std::uint8_t* p) {
 #if defined(__SSE2__)
   std::uint64_t mask = 0;
-  for (int k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < 4; ++k) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
     mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(chunk))) << (16 * k);
   }
@@ -32,7 +34,7 @@ int FirstNulOf(const std::uint8_t* p) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   __m128i nul[4];
-  for (int k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < 4; ++k) {
     nul[k] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), zero);
   }
   const __m128i any = _mm_or_si128(_mm_or_si128(nul[0], nul[1]), _mm_or_si128(nul[2], nul[3]));
