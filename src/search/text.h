@@ -22,3 +22,9 @@ int IndexBlock(const std::uint8_t* block, const std::uint8_t** line_index,
 // The end of the text that starts at `text`: its first ID byte or NUL.
 // Inside a block whose last byte is NUL this never leaves the block.
 const std::uint8_t* TextLineEnd(const std::uint8_t* text);
+
+// The nearest '&' or '$' before `at` in its line: where the line's text
+// shifts into Latin or back into Greek. Answers null
+// when the line's start (an ID byte) or the block's start comes first.
+// Reads no byte before `block`.
+const std::uint8_t* LastScriptShift(const std::uint8_t* block, const std::uint8_t* at);

@@ -464,15 +464,8 @@ bool IsWordStart(const std::uint8_t* block, const std::uint8_t* begin) {
 // between. Such a passage is Latin, shown in Latin letters, and the word
 // index holds no word of it.
 bool InLatinPassage(const std::uint8_t* block, const std::uint8_t* begin) {
-  for (const std::uint8_t* p = begin; p > block && p[-1] < 0x80; --p) {
-    if (p[-1] == '$') {
-      return false;
-    }
-    if (p[-1] == '&') {
-      return true;
-    }
-  }
-  return false;
+  const std::uint8_t* const shift = LastScriptShift(block, begin);
+  return shift != nullptr && *shift == '&';
 }
 
 // Whether the occurrence [begin, end) in the block starting at block stands

@@ -100,8 +100,9 @@ int PlainCut(const Block& block, std::vector<const std::uint8_t*>* text,
 
 // Random blocks: lines of every length (many bytes at a step, and the
 // rest), text bytes of every value below 0x80, a NUL inside a line's text,
-// lines that run to the block's very end, and tables shorter than the
-// block's lines.
+// a NUL at either edge of 64 bytes of the block with or without an ID byte
+// just before it, blocks that begin with text, lines that run to the
+// block's very end, and tables shorter than the block's lines.
 TEST(IndexBlock, CutsRandomBlocksAsAPlainCutDoes) {
   std::mt19937 rng(6301);
   std::uniform_int_distribution<int> text_byte(1, 0x7F);
@@ -110,8 +111,10 @@ TEST(IndexBlock, CutsRandomBlocksAsAPlainCutDoes) {
     Block block(kTextBlockSize, 'X');  // exactly the block, so that a look past it is caught
     std::size_t at = 0;
     const int max_len = std::uniform_int_distribution<int>(1, 120)(rng);
+    const bool text_first = round % 5 == 2;
     while (at < kTextBlockSize) {
-      for (int n = std::uniform_int_distribution<int>(1, 5)(rng); n > 0 && at < kTextBlockSize; --n)
+      for (int n = std::uniform_int_distribution<int>(1, 5)(rng);
+           n > 0 && at < kTextBlockSize && !(text_first && at == 0); --n)
         block[at++] = static_cast<std::uint8_t>(id_byte(rng));
       for (int n = std::uniform_int_distribution<int>(0, max_len)(rng); n > 0 && at < kTextBlockSize; --n)
         block[at++] = static_cast<std::uint8_t>(text_byte(rng));
@@ -119,6 +122,13 @@ TEST(IndexBlock, CutsRandomBlocksAsAPlainCutDoes) {
     }
     if (round % 3 == 0 && at < kTextBlockSize) std::fill(block.begin() + static_cast<long>(at), block.begin() + kTextBlockSize, 0);
     if (round % 7 == 1) block[std::uniform_int_distribution<std::size_t>(0, kTextBlockSize - 1)(rng)] = 0;
+    if (round % 7 == 4) {
+      const std::size_t nul =
+          64 * std::uniform_int_distribution<std::size_t>(1, kTextBlockSize / 64 - 1)(rng) -
+          round / 7 % 2;
+      block[nul] = 0;
+      if (round / 14 % 2 == 0) block[nul - 1] = static_cast<std::uint8_t>(id_byte(rng));
+    }
 
     std::vector<const std::uint8_t*> want_text;
     std::vector<const std::uint8_t*> want_cit;
@@ -133,6 +143,38 @@ TEST(IndexBlock, CutsRandomBlocksAsAPlainCutDoes) {
       ASSERT_EQ(cit[i], k < want ? want_cit[i] : nullptr) << "round " << round << " line " << k;
     }
     ASSERT_EQ(text[static_cast<std::size_t>(room)], nullptr);
+  }
+}
+
+// The plain backward scan: byte by byte from at to the line's or the
+// block's start.
+const std::uint8_t* PlainLastShift(const Block& block, std::size_t at) {
+  for (std::size_t p = at; p > 0 && block[p - 1] < 0x80; --p) {
+    if (block[p - 1] == '&' || block[p - 1] == '$') return block.data() + p - 1;
+  }
+  return nullptr;
+}
+
+// Random buffers, from shorter than one step to many steps long, where the
+// codes and ID bytes are rare or common, asked from every place: the answer
+// is the plain scan's, and no byte before the buffer is read.
+TEST(LastScriptShift, FindsTheNearestShiftInTheLineAsAPlainScanDoes) {
+  std::mt19937 rng(2417);
+  for (int round = 0; round < 300; ++round) {
+    Block block(std::uniform_int_distribution<std::size_t>(0, 200)(rng));
+    const int rare = std::uniform_int_distribution<int>(2, 120)(rng);
+    for (auto& byte : block) {
+      const int pick = std::uniform_int_distribution<int>(0, rare)(rng);
+      byte = static_cast<std::uint8_t>(pick == 0   ? '&'
+                                       : pick == 1 ? '$'
+                                       : pick == 2 ? 0x80 + round % 0x80
+                                       : pick == 3 ? 0
+                                                   : 'A' + pick % 26);
+    }
+    for (std::size_t at = 0; at <= block.size(); ++at) {
+      ASSERT_EQ(LastScriptShift(block.data(), block.data() + at), PlainLastShift(block, at))
+          << "round " << round << " at " << at;
+    }
   }
 }
 
