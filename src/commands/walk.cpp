@@ -87,11 +87,12 @@ WalkFind AsWalkFind(int entry, int work_index, const FoundMatch& m) {
 
 // An author's files and filtered work list as a worker opens them: the
 // worker keeps the last author's, since it takes the works of one run a
-// few at a time. A worker reads the text file itself, block by block, and
-// keeps no view of it: a view for each worker of each author's file,
-// mapped or read whole, took more time (mapping and faulting pages take the
-// process's lock on its memory map, one worker after another) and more
-// memory than reading the blocks a work needs.
+// few at a time. A worker reads the text file itself, sixteen blocks at a
+// time as the works need them, and keeps no view of it: a view for each
+// worker of each author's file, mapped or read whole, took more time
+// (mapping and faulting pages take the process's lock on its memory map,
+// one worker after another) and more memory than reading the blocks a work
+// needs.
 struct WorkerAuthor {
   int first = -1;  // the entry that begins the author's run
   std::unique_ptr<plat::dos::File> idt;
