@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/services.h"
@@ -118,9 +119,29 @@ thread_local bool index_pending = false;
 // Whether that window is the work's first as NewWork loaded it, whose first
 // line still has to be found when it is indexed.
 thread_local bool first_window_pending = false;
-// Whether a search passes over windows without a candidate (the plain path,
-// every window indexed, is kept for comparison).
-bool pass_over_windows = true;
+// Whether a search takes its shortcuts: it passes over windows without a
+// candidate, and takes the occurrences of a block the work before shares
+// with it from that work's search (the plain path, every window indexed and
+// searched, is kept for comparison).
+bool search_shortcuts = true;
+
+// A work's last block is most often the next work's first, and a walk
+// searches it for both. The occurrences the first search found there, of
+// every pattern it looked for and on the lines of either work, are kept
+// with the block's bytes; a search of the same bytes for the same pattern
+// takes them instead of searching again. What a search finds in a block
+// depends on its bytes alone; its number only spares comparing the bytes of
+// other blocks.
+struct SharedBlock {
+  int block = -1;
+  std::vector<std::uint8_t> bytes;
+  struct Finds {
+    std::string key;  // the pattern, its type and the ignore set
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> at;  // begins and ends in the block
+  };
+  std::vector<Finds> finds;
+};
+thread_local SharedBlock shared_block;
 // The entries of the line index from this one on are null: the index is
 // cleared only up to where an earlier window filled it.
 thread_local int index_high = 0;
@@ -619,6 +640,59 @@ void EnsureIndex() {
 // it cannot, Find would give null, every pattern's list being empty, and
 // the window need not be cut into lines. The first occurrence in a block is
 // the first that SearchText would look at there.
+// What names a pattern's occurrences in the shared block.
+std::string FindsKey(const char* pattern, int str_type) {
+  std::string key(pattern);
+  key += '\0';
+  key += static_cast<char>('0' + str_type);
+  key += CurrentIgnoreSet();
+  return key;
+}
+
+// The window's block i as the block number of the text file.
+int WindowBlock(int i) { return Work.curr_block - Work.num_blocks_loaded + i; }
+
+// The occurrences kept for window block i, when it is the work's first
+// block and holds the bytes kept, for the pattern of `key`; else null.
+const SharedBlock::Finds* KeptFinds(int i, const std::string& key) {
+  const SharedBlock& kept = shared_block;
+  if (!search_shortcuts || debug_pelmar != 0 || i != 0 || WindowBlock(0) != Work.start_block ||
+      kept.block != Work.start_block ||
+      std::memcmp(kept.bytes.data(), Work.buffers[0], kWorkBlockSize) != 0) {
+    return nullptr;
+  }
+  for (const SharedBlock::Finds& finds : kept.finds) {
+    if (finds.key == key) {
+      return &finds;
+    }
+  }
+  return nullptr;
+}
+
+// Where the occurrences of window block i are to be kept, emptied, when it
+// is the work's last block (the next work's first); else null.
+SharedBlock::Finds* KeepFinds(int i, const std::string& key) {
+  SharedBlock& kept = shared_block;
+  if (!search_shortcuts || i != Work.num_blocks_loaded - 1 ||
+      WindowBlock(i) != Work.end_block) {
+    return nullptr;
+  }
+  const std::uint8_t* const block = Work.buffers[static_cast<std::size_t>(i)];
+  if (kept.block != Work.end_block || std::memcmp(kept.bytes.data(), block, kWorkBlockSize) != 0) {
+    kept.block = Work.end_block;
+    kept.bytes.assign(block, block + kWorkBlockSize);
+    kept.finds.clear();
+  }
+  for (SharedBlock::Finds& finds : kept.finds) {
+    if (finds.key == key) {
+      finds.at.clear();
+      return &finds;
+    }
+  }
+  kept.finds.push_back({key, {}});
+  return &kept.finds.back();
+}
+
 bool MayMatch(const TREENODE* ptree) {
   if (ptree == nullptr) {
     return false;
@@ -628,11 +702,25 @@ bool MayMatch(const TREENODE* ptree) {
       return false;
     }
     WordForms forms(reinterpret_cast<const std::uint8_t*>(ptree->elem.word), ptree->type);
+    const std::string key = search_shortcuts ? FindsKey(ptree->elem.word, ptree->type) : "";
     for (int i = 0; i < Work.num_blocks_loaded; ++i) {
       std::uint8_t* const block = Work.buffers[static_cast<std::size_t>(i)];
       block[kWorkBlockSize - 1] = 0;
+      if (const SharedBlock::Finds* kept = KeptFinds(i, key)) {
+        if (kept->at.empty()) {
+          continue;
+        }
+        // What the search would have found first.
+        beg_of_patt = block + kept->at.front().first;
+        end_of_patt = block + kept->at.front().second;
+        return true;
+      }
       if (forms.Next(block, kWorkBlockSize) != nullptr) {
         return true;
+      }
+      // A block without an occurrence: so it is kept, when it is shared.
+      if (SharedBlock::Finds* keep = KeepFinds(i, key)) {
+        keep->at.clear();
       }
     }
     return false;
@@ -732,7 +820,7 @@ unsigned int MoveWindow(int direction, bool defer) {
 
 }  // namespace
 
-void SetSearchPassesOver(bool on) { pass_over_windows = on; }
+void SetSearchShortcuts(bool on) { search_shortcuts = on; }
 
 void SetThreadTextFile(const plat::dos::File* file, const plat::dos::FileView* view) {
   own_file = file;
@@ -796,7 +884,7 @@ unsigned int NewWork(plat::dos::File* text_file, const char* name, int anum, int
   FreeMatchList();
   curr_match = 0;
 
-  Work.is_open = LoadWindow(is_search != 0 && pass_over_windows);
+  Work.is_open = LoadWindow(is_search != 0 && search_shortcuts);
   if (index_pending) {
     first_window_pending = true;
   } else {
@@ -1085,7 +1173,7 @@ unsigned int SearchWork() {
     // Several patterns move one block at a time, so that occurrences of
     // different patterns in neighbouring blocks can still pair.
     const unsigned int moved =
-        patterns > 1 ? MoveWindow(0, pass_over_windows) : LoadWindow(pass_over_windows);
+        patterns > 1 ? MoveWindow(0, search_shortcuts) : LoadWindow(search_shortcuts);
     if (moved == 0) {
       return 0;
     }
@@ -1119,6 +1207,7 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
   }
   const auto* pattern = reinterpret_cast<const std::uint8_t*>(tpattern);
   WordForms forms(pattern, str_type);
+  const std::string key = search_shortcuts ? FindsKey(tpattern, str_type) : "";
   MATCHLIST* list = MatchListNew();
   for (int i = 0; i < Work.num_blocks_loaded; ++i) {
     const auto b = static_cast<std::size_t>(i);
@@ -1131,6 +1220,28 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
     // block's lines: the last line whose ID bytes start at or before the
     // occurrence (the number of line starts before it, less one).
     int line = first_line;
+    const auto take = [&](const std::uint8_t* begin, const std::uint8_t* end) {
+      while (line < last_line && Work.citstart[static_cast<std::size_t>(line) + 1] <= begin) {
+        ++line;
+      }
+      const bool counts = line <= Work.line_max && line >= Work.line_min &&
+                          (str_type != kWordPattern || IsWholeWord(block, begin, end));
+      if (counts) {
+        MatchListAppend(list, MATCH{begin, end, line});
+      }
+    };
+    if (const SharedBlock::Finds* kept = KeptFinds(i, key)) {
+      for (const auto& [begin, end] : kept->at) {
+        take(block + begin, block + end);
+      }
+      // The match results as the search would have left them.
+      if (!kept->at.empty()) {
+        beg_of_patt = block + kept->at.back().first;
+        end_of_patt = block + kept->at.back().second;
+      }
+      continue;
+    }
+    SharedBlock::Finds* const keep = KeepFinds(i, key);
     const std::uint8_t* scan = block;
     for (;;) {
       const int remaining = static_cast<int>(block_end - scan);
@@ -1139,13 +1250,10 @@ MATCHLIST* SearchText(const char* tpattern, int str_type) {
       }
       const std::uint8_t* const begin = beg_of_patt;
       const std::uint8_t* const end = end_of_patt;
-      while (line < last_line && Work.citstart[static_cast<std::size_t>(line) + 1] <= begin) {
-        ++line;
-      }
-      const bool counts = line <= Work.line_max && line >= Work.line_min &&
-                          (str_type != kWordPattern || IsWholeWord(block, begin, end));
-      if (counts) {
-        MatchListAppend(list, MATCH{begin, end, line});
+      take(begin, end);
+      if (keep != nullptr) {
+        keep->at.emplace_back(static_cast<std::uint16_t>(begin - block),
+                              static_cast<std::uint16_t>(end - block));
       }
       // Go on after the occurrence, and at least one byte further.
       scan = std::max(end, begin + 1);
@@ -1243,7 +1351,7 @@ unsigned int NextMatch() {
     ++curr_match;
     Work.line_index = match_list->matches[static_cast<std::size_t>(curr_match)].line;
     found = 1;
-  } else if (LoadWindow(pass_over_windows) != 0) {
+  } else if (LoadWindow(search_shortcuts) != 0) {
     found = SearchWork();
   }
   if (found != 0) {

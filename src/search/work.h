@@ -163,11 +163,13 @@ void MatchListAppend(MATCHLIST* list, const MATCH& match);
 // Gives back a list and its entries; null does nothing.
 void MatchListFree(MATCHLIST* list);
 
-// Whether a search passes over the windows without a candidate uncut (on
-// by default); off, every window is cut into lines and its last block's
-// citations decoded, the plain way, which the comparison tests set against
-// the fast one.
-void SetSearchPassesOver(bool on);
+// Whether a search takes its shortcuts (on by default): it passes over the
+// windows without a candidate uncut, and takes the occurrences in a block
+// the work before shares with it from that work's search. Off, every window
+// is cut into lines, its last block's citations decoded and its blocks
+// searched, the plain way, which the comparison tests set against the fast
+// one.
+void SetSearchShortcuts(bool on);
 // The state above is the calling thread's own: a thread that searches works
 // ahead of the program's thread opens and searches them with the same
 // functions. Such a thread reads an author's text file of its own, named

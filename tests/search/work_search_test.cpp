@@ -712,13 +712,14 @@ std::vector<std::string> WalkRecord(const std::filesystem::path& dir, const char
   return record;
 }
 
-// The walk that passes over the windows without a candidate visits the
-// same matches, in the same order, with the same citations and lists, as
-// the walk that cuts every window into lines: on built corpora with words
+// The walk that takes the search's shortcuts (passing over the windows
+// without a candidate, taking a shared block's occurrences from the work
+// before) visits the same matches, in the same order, with the same
+// citations and lists, as the walk that cuts and searches every window: on built corpora with words
 // of every frequency, strings, the three operators, and both ignore sets
 // (under the second, words with a breathing are also looked for as
 // capitals).
-TEST(PassingOverWindows, ChangesNoMatchOfAnyWalk) {
+TEST(SearchShortcuts, ChangeNoMatchOfAnyWalk) {
   for (const std::uint64_t seed : {11u, 12u}) {
     const std::filesystem::path dir = tlgbuild::MakeTempDir("pelmar_work_pass_over");
     tlgbuild::SynthOptions options;
@@ -755,9 +756,9 @@ TEST(PassingOverWindows, ChangesNoMatchOfAnyWalk) {
         for (const std::string& expression : expressions) {
           SCOPED_TRACE("seed " + std::to_string(seed) + " type " + std::to_string(type) + " " +
                        expression);
-          SetSearchPassesOver(false);
+          SetSearchShortcuts(false);
           const std::vector<std::string> plain = WalkRecord(dir, expression.c_str());
-          SetSearchPassesOver(true);
+          SetSearchShortcuts(true);
           const std::vector<std::string> passing = WalkRecord(dir, expression.c_str());
           EXPECT_EQ(passing, plain);
           visits += static_cast<int>(plain.size());
@@ -771,7 +772,7 @@ TEST(PassingOverWindows, ChangesNoMatchOfAnyWalk) {
 
 // The same comparison on the sample corpus, where real texts give the
 // words their frequencies and the capitals their breathings.
-TEST(PassingOverWindows, ChangesNoMatchOfTheSampleCorpusWalk) {
+TEST(SearchShortcuts, ChangeNoMatchOfTheSampleCorpusWalk) {
   const std::filesystem::path dir = std::filesystem::path(PELMAR_BINARY_DIR) / "samples" / "corpus";
   if (!std::filesystem::exists(dir / "AUTHTAB.DIR")) {
     GTEST_SKIP() << "no sample corpus at " << dir << " (target sample_corpus)";
@@ -783,9 +784,9 @@ TEST(PassingOverWindows, ChangesNoMatchOfTheSampleCorpusWalk) {
     for (const char* expression :
          {"KAI", "MHNIN", "A)XILLEU/S", "<QEO>", "QEOS & KAI", "ZEUS % MHNIN", "LOGOS ~ KAI"}) {
       SCOPED_TRACE(std::string(expression) + " type " + std::to_string(type));
-      SetSearchPassesOver(false);
+      SetSearchShortcuts(false);
       const std::vector<std::string> plain = WalkRecord(dir, expression);
-      SetSearchPassesOver(true);
+      SetSearchShortcuts(true);
       EXPECT_EQ(WalkRecord(dir, expression), plain);
       records += plain.size();
     }
