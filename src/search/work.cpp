@@ -329,6 +329,24 @@ bool LineCitation(int k, citation_t* cit) {
   return true;
 }
 
+// Whether the citation of window line `first`, decoded as LineCitation
+// decodes it (from the first line of the block before, for the first line
+// of a block), names the work; the lines are decoded for the work's level
+// alone where their runs allow (DecodeUpperLevels), else whole.
+bool FirstLineIsWork(int first, citation_t* cit) {
+  if (first < 0 || first >= WindowLines()) {
+    return false;
+  }
+  InitCit(cit);
+  for (int k = DecodeStart(first); k <= first; ++k) {
+    const std::uint8_t* run = Work.citstart[static_cast<std::size_t>(k)];
+    if (run != nullptr && DecodeUpperLevels(run, cit) == nullptr) {
+      return LineCitation(first, cit) && IsWorkCitation(*cit);
+    }
+  }
+  return IsWorkCitation(*cit);
+}
+
 // The last line of window block i that belongs to the work, or -1. The
 // citations are those LineCitation gives, decoded in one pass over the
 // block. Only the work's level is looked at, so the lines after the first
@@ -340,10 +358,7 @@ int LastWorkLineOfBlock(int i, citation_t* cit) {
   if (count <= 0) {
     return -1;
   }
-  int first_last = -1;
-  if (LineCitation(first, cit) && IsWorkCitation(*cit)) {
-    first_last = first;
-  }
+  const int first_last = FirstLineIsWork(first, cit) ? first : -1;
   const auto each_line = [&](auto apply) {
     int last = first_last;
     InitCit(cit);
