@@ -147,25 +147,13 @@ void InitCit(citation_t* citation) {
   }
 }
 
-const std::uint8_t* DecodeBinCitBuf(const std::uint8_t* buf_ptr, citation_t* citation) {
-  int level = kLevelA;
-  decode_result = 0;
-  while ((*buf_ptr & 0x80) != 0) {
-    const std::uint8_t id = *buf_ptr++;
-    const auto left = static_cast<unsigned char>(id >> 4);
-    const auto right = static_cast<unsigned char>(id & 0x0F);
-    buf_ptr = DecodeLeftNibble(left, right, &level, buf_ptr);
-    if (level >= kLevelA && level <= kLevelZ) {
-      buf_ptr = DecodeRightNibble(citation, right, level, buf_ptr);
-      decode_result = 0;
-    } else {
-      decode_result = level;
-    }
-  }
-  return buf_ptr;
-}
+namespace {
 
-const std::uint8_t* DecodeUpperLevels(const std::uint8_t* buf_ptr, citation_t* citation) {
+// The run's bytes applied one after the other; `upper_only` passes over
+// the lower levels' steps of one and gives up at their letter changes, as
+// DecodeUpperLevels says.
+template <bool upper_only>
+const std::uint8_t* DecodeRun(const std::uint8_t* buf_ptr, citation_t* citation) {
   int level = kLevelA;
   decode_result = 0;
   while ((*buf_ptr & 0x80) != 0) {
@@ -174,11 +162,11 @@ const std::uint8_t* DecodeUpperLevels(const std::uint8_t* buf_ptr, citation_t* c
     const auto right = static_cast<unsigned char>(id & 0x0F);
     buf_ptr = DecodeLeftNibble(left, right, &level, buf_ptr);
     if (level >= kLevelA && level <= kLevelZ) {
-      if (level >= kLevelV && right == 14) {
+      if (upper_only && level >= kLevelV && right == 14) {
         return nullptr;
       }
       // A step of one reads no data byte and can meet no fault.
-      if (level < kLevelV || right != 0) {
+      if (!upper_only || level < kLevelV || right != 0) {
         buf_ptr = DecodeRightNibble(citation, right, level, buf_ptr);
       }
       decode_result = 0;
@@ -187,6 +175,16 @@ const std::uint8_t* DecodeUpperLevels(const std::uint8_t* buf_ptr, citation_t* c
     }
   }
   return buf_ptr;
+}
+
+}  // namespace
+
+const std::uint8_t* DecodeBinCitBuf(const std::uint8_t* buf_ptr, citation_t* citation) {
+  return DecodeRun<false>(buf_ptr, citation);
+}
+
+const std::uint8_t* DecodeUpperLevels(const std::uint8_t* buf_ptr, citation_t* citation) {
+  return DecodeRun<true>(buf_ptr, citation);
 }
 
 const std::uint8_t* DecodeLeftNibble(unsigned char left_nibble, unsigned char right_nibble,
