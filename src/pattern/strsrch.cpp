@@ -128,11 +128,6 @@ void MakeSkipPattern(const std::uint8_t* pattern, const IgnoreSet& set, SkipPatt
   // pair takes any byte that is no capital letter and no space as a
   // possible ignore-set character; for a set that holds either, the anchor
   // is looked for alone.
-  //
-  // Where the work pattern goes on after the pair, the character after it
-  // is looked at too: a rare pair may still be the start of a common word
-  // (KA of KAS stands in every KAI), and the third byte turns most of those
-  // places away before the closer look.
   const auto mark_after = [](std::uint8_t c) {
     return c != 0 && std::strchr("AEHIOUWR", c) != nullptr ? 150 : 1;
   };
@@ -153,7 +148,6 @@ void MakeSkipPattern(const std::uint8_t* pattern, const IgnoreSet& set, SkipPatt
       if (CharCommonness(p.work[i]) < CharCommonness(p.work[p.r])) p.r = i;
     }
   }
-  p.triple = p.pair && p.r + 2 < p.m;
 }
 
 const SkipPattern& Prepare(const std::uint8_t* pattern, const char* ig_set, const IgnoreSet& set) {
@@ -297,60 +291,31 @@ const std::uint8_t* ScanFor(const SkipPattern& prepared, const std::array<bool, 
 
   std::size_t p = 0;
   if (pair) {
-    const bool triple = prepared.triple;
-    const std::uint8_t third = work[triple ? r + 2 : r + 1];
-    // Whether the third character or an ignore-set character may stand at
-    // q; a place whose third byte is past the length holds no occurrence.
-    const auto third_fits = [&](std::size_t q) {
-      return !triple || (q < n && (text[q] == third || ignored[text[q]]));
-    };
 #if defined(__SSE2__)
-    // Sixteen places at a step: the anchor there and, one byte on, a byte
-    // that may be of the ignore set (no capital letter, no space; bytes
-    // above 0x7F are negative and so outside the letters), or the second
-    // character followed by the third or by a byte that may be of the set.
-    // The verification is exact, so that taking more bytes than the set's
-    // costs only a closer look. Without a third character, the byte after
-    // the second is taken whatever it is.
+    // Sixteen places at a step: the anchor there and, one byte on, the
+    // second character or a byte that may be of the ignore set (no capital
+    // letter, no space; bytes above 0x7F are negative and so outside the
+    // letters). The verification is exact, so that taking more bytes than
+    // the set's costs only a closer look.
     const __m128i want_anchor = _mm_set1_epi8(static_cast<char>(anchor));
     const __m128i want_second = _mm_set1_epi8(static_cast<char>(second));
-    const __m128i want_third = _mm_set1_epi8(static_cast<char>(third));
     const __m128i below_a = _mm_set1_epi8('A' - 1);
     const __m128i above_z = _mm_set1_epi8('Z' + 1);
     const __m128i space = _mm_set1_epi8(' ');
-    const auto load = [text](std::size_t at) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    };
-    // The bytes that are surely no ignore-set character.
-    const auto plain = [&](__m128i bytes) {
-      const __m128i letter =
-          _mm_and_si128(_mm_cmpgt_epi8(bytes, below_a), _mm_cmplt_epi8(bytes, above_z));
-      return _mm_or_si128(letter, _mm_cmpeq_epi8(bytes, space));
-    };
-    // Every load of a step ends before n: the last one, two bytes on, only
-    // where there is a third character to look at.
-    const std::size_t reach = triple ? 18 : 17;
-    for (; p + reach <= n; p += 16) {
+    for (; p + 17 <= n; p += 16) {
       // No early way out where the anchor is absent: the anchor of a pair
       // stands in about every other step, and a guessed branch costs more
       // than the rest of the step.
-      const __m128i at_anchor = _mm_cmpeq_epi8(load(p), want_anchor);
-      const __m128i next = load(p + 1);
-      const __m128i maybe_ignored = _mm_andnot_si128(plain(next), at_anchor);
-      const __m128i at_second = _mm_and_si128(at_anchor, _mm_cmpeq_epi8(next, want_second));
-      auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(at_second, maybe_ignored)));
-      if (hits == 0) [[likely]] {
-        continue;
-      }
-      // The third byte only in a step where the pair may stand: the steps
-      // without one, most of them, pay nothing for it.
-      if (triple) {
-        const __m128i after = load(p + 2);
-        const __m128i turned_away =
-            _mm_andnot_si128(_mm_cmpeq_epi8(after, want_third), plain(after));
-        hits = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_andnot_si128(turned_away, at_second), maybe_ignored)));
-      }
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p + 1));
+      const __m128i at_anchor = _mm_cmpeq_epi8(here, want_anchor);
+      const __m128i letter =
+          _mm_and_si128(_mm_cmpgt_epi8(next, below_a), _mm_cmplt_epi8(next, above_z));
+      const __m128i plain = _mm_or_si128(letter, _mm_cmpeq_epi8(next, space));
+      const __m128i candidates =
+          _mm_or_si128(_mm_and_si128(at_anchor, _mm_cmpeq_epi8(next, want_second)),
+                       _mm_andnot_si128(plain, at_anchor));
+      auto hits = static_cast<unsigned>(_mm_movemask_epi8(candidates));
       while (hits != 0) {
         if (verify(p + static_cast<std::size_t>(__builtin_ctz(hits)))) return beg_of_patt;
         hits &= hits - 1;
@@ -360,8 +325,7 @@ const std::uint8_t* ScanFor(const SkipPattern& prepared, const std::array<bool, 
     // The rest a place at a time; the anchor's last place has no byte
     // after it inside the length, and no occurrence can begin there.
     for (; p + 1 < n; ++p) {
-      if (text[p] == anchor &&
-          (ignored[text[p + 1]] || (text[p + 1] == second && third_fits(p + 2))) && verify(p)) {
+      if (text[p] == anchor && (text[p + 1] == second || ignored[text[p + 1]]) && verify(p)) {
         return beg_of_patt;
       }
     }

@@ -40,14 +40,13 @@ const std::uint8_t* StrSrch(const std::uint8_t* pattern, const std::uint8_t* tex
 
 // What the skip-table search makes of a pattern before it looks at a text:
 // the work pattern (the pattern without its ignore-set characters), the
-// anchor's place in it, and whether the characters after the anchor are
+// anchor's place in it, and whether the character after the anchor is
 // looked for with it.
 struct SkipPattern {
   std::array<std::uint8_t, kStrSrchPatternMax> work{};
   std::size_t m = 0;     // characters of the work pattern
   std::size_t r = 0;     // the anchor's place
   bool pair = false;     // the anchor and the character after it together
-  bool triple = false;   // and the character after that one as well
   bool refused = false;  // longer than the work buffer
 };
 

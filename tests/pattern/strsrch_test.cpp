@@ -155,7 +155,7 @@ TEST(StrSrchTest, TextLengthBoundsTheOccurrencesLastCharacter) {
   EXPECT_EQ(StrSrch(Bytes("ABC"), text.data(), -4, igset[0]), nullptr);
 }
 
-TEST(StrSrchTest, TheLookPastThePairStaysInsideTheLength) {
+TEST(StrSrchTest, TheLookAtThePairStaysInsideTheLength) {
   // KA stands everywhere (KAI, KAT, KA/I) and is never followed by S, at
   // every distance of the text's end from the last step; then a word KA/S
   // ends the text, its S the last byte.
