@@ -135,6 +135,8 @@ BENCHMARK_CAPTURE(BM_MatchPattern, skip_LO_GOS_typed_accent, "LO/GOS", 0);
 BENCHMARK_CAPTURE(BM_MatchPattern, skip_ANQRWPOS, "ANQRWPOS", 0);
 BENCHMARK_CAPTURE(BM_MatchPattern, skip_KAI, "KAI", 0);
 BENCHMARK_CAPTURE(BM_MatchPattern, skip_absent_XRUSOS, "XRUSOS", 0);
+// A common pair (KA of KAI and KATA) that begins no occurrence.
+BENCHMARK_CAPTURE(BM_MatchPattern, skip_absent_KAS_among_KAI, "KAS", 0);
 BENCHMARK_CAPTURE(BM_MatchPattern, skip_type1_E_breathing_N, "E)N", 1);
 BENCHMARK_CAPTURE(BM_ByteByByteScan, LOGOS, "LOGOS");
 BENCHMARK_CAPTURE(BM_ByteByByteScan, absent_XRUSOS, "XRUSOS");

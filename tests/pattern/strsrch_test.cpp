@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/services.h"
 #include "matcher_test_util.h"
@@ -152,6 +153,27 @@ TEST(StrSrchTest, TextLengthBoundsTheOccurrencesLastCharacter) {
   EXPECT_EQ(Found(text, beg_of_patt), (Span{2, 7}));
   EXPECT_EQ(StrSrch(Bytes("ABC"), text.data(), 0, igset[0]), nullptr);
   EXPECT_EQ(StrSrch(Bytes("ABC"), text.data(), -4, igset[0]), nullptr);
+}
+
+TEST(StrSrchTest, TheLookAtThePairStaysInsideTheLength) {
+  // KA stands everywhere (KAI, KAT, KA/I) and is never followed by S, at
+  // every distance of the text's end from the last step; then a word KA/S
+  // ends the text, its S the last byte.
+  const std::string filler = "KAI KAT KA/I ";
+  for (long len = 1; len <= 48; ++len) {
+    std::string text;
+    while (static_cast<long>(text.size()) < len) text += filler;
+    text.resize(static_cast<std::size_t>(len));
+    // A buffer of exactly the text, no NUL after it: the sanitizer sees any
+    // read past the length of a search that finds nothing.
+    const std::vector<std::uint8_t> bare(text.begin(), text.end());
+    EXPECT_EQ(StrSrch(Bytes("KAS"), bare.data(), static_cast<int>(len), igset[0]), nullptr)
+        << Show(text);
+    const ExactText last(text + " KA/S");
+    ASSERT_NE(StrSrch(Bytes("KAS"), last.data(), last.size(), igset[0]), nullptr) << Show(text);
+    EXPECT_EQ(Found(last, beg_of_patt), (Span{len + 1, len + 5}));
+    EXPECT_EQ(StrSrch(Bytes("KAS"), last.data(), last.size() - 1, igset[0]), nullptr) << Show(text);
+  }
 }
 
 TEST(StrSrchTest, TheBeginStopsAtTheTextStart) {
