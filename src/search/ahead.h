@@ -122,10 +122,12 @@ struct FoundMatch {
 };
 
 // What a worker found in one job of a walk: its matches in the order the
-// walk meets them. Their texts are kept in pieces of 64 KB, apart from
+// walk meets them. Their texts are kept in pieces of 16 KB, apart from
 // their places and lengths, so that a job's matches take little more
 // memory than their bytes (a string that doubled as it grew would take up
-// to twice as much) and the walk reads a text only when it asks for it. A
+// to twice as much, and a larger piece is mostly empty for a work with a
+// few hundred matches, counted whole against the walk's budget) and the
+// walk reads a text only when it asks for it. A
 // job not searched (the worker met a fault, or was told to stop, or no
 // worker had taken it yet) is the walk's to search.
 class JobFinds {
@@ -151,7 +153,7 @@ class JobFinds {
   std::size_t Bytes() const;
 
  private:
-  static constexpr std::size_t kPiece = std::size_t{64} << 10;
+  static constexpr std::size_t kPiece = std::size_t{16} << 10;
   struct Place {
     std::uint32_t piece;
     std::uint32_t begin;
