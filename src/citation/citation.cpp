@@ -1,6 +1,7 @@
 // CITATION: citation lookup in ID tables and the dotted text form.
 #include "citation/citation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -292,21 +293,20 @@ bool CitStrfromStruc(const citation_t* citation, char* cit_str, std::size_t cit_
   if (cit_size == 0) {
     return false;
   }
+  // Each value and its full stop, as much as fits before the terminator:
+  // the walk writes the citation of every match.
   std::size_t out = 0;
   bool fitted = true;
-  auto put = [&](char c) {
-    if (out + 1 < cit_size) {
-      cit_str[out++] = c;
-    } else {
-      fitted = false;
-    }
+  const auto put = [&](const char* text, std::size_t len) {
+    const std::size_t n = std::min(len, cit_size - 1 - out);
+    std::memcpy(cit_str + out, text, n);
+    out += n;
+    fitted = fitted && n == len;
   };
   for (const CIT_LEV& level : *citation) {
     const char* val = level.level_val[0] != '\0' ? level.level_val : "0";
-    for (; *val != '\0'; ++val) {
-      put(*val);
-    }
-    put('.');
+    put(val, std::strlen(val));
+    put(".", 1);
   }
   cit_str[out] = '\0';
   return fitted;
