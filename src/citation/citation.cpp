@@ -1,7 +1,6 @@
 // CITATION: citation lookup in ID tables and the dotted text form.
 #include "citation/citation.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -293,20 +292,24 @@ bool CitStrfromStruc(const citation_t* citation, char* cit_str, std::size_t cit_
   if (cit_size == 0) {
     return false;
   }
-  // Each value and its full stop, as much as fits before the terminator:
-  // the walk writes the citation of every match.
+  // Each value and its full stop, as much as fits before the terminator,
+  // in one pass over the characters: the walk writes the citation of every
+  // match, and its values are a few characters long.
   std::size_t out = 0;
   bool fitted = true;
-  const auto put = [&](const char* text, std::size_t len) {
-    const std::size_t n = std::min(len, cit_size - 1 - out);
-    std::memcpy(cit_str + out, text, n);
-    out += n;
-    fitted = fitted && n == len;
-  };
   for (const CIT_LEV& level : *citation) {
     const char* val = level.level_val[0] != '\0' ? level.level_val : "0";
-    put(val, std::strlen(val));
-    put(".", 1);
+    while (*val != '\0' && out + 1 < cit_size) {
+      cit_str[out++] = *val++;
+    }
+    if (*val != '\0') {
+      fitted = false;
+    }
+    if (out + 1 < cit_size) {
+      cit_str[out++] = '.';
+    } else {
+      fitted = false;
+    }
   }
   cit_str[out] = '\0';
   return fitted;
