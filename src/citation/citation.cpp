@@ -288,7 +288,11 @@ void CitFromTextIndex(const std::uint8_t* const* cit_index, int line_number, cit
   }
 }
 
-bool CitStrfromStruc(const citation_t* citation, char* cit_str, std::size_t cit_size) {
+bool CitStrfromStruc(const citation_t* citation, char* cit_str, std::size_t cit_size,
+                     std::size_t* length) {
+  if (length != nullptr) {
+    *length = 0;
+  }
   if (cit_size == 0) {
     return false;
   }
@@ -312,6 +316,9 @@ bool CitStrfromStruc(const citation_t* citation, char* cit_str, std::size_t cit_
     }
   }
   cit_str[out] = '\0';
+  if (length != nullptr) {
+    *length = out;
+  }
   return fitted;
 }
 

@@ -96,7 +96,9 @@ void CitFromTextIndex(const std::uint8_t* const* cit_index, int line_number, cit
 // Writes the text form of a citation into cit_str (cit_size bytes): each
 // level's value and a full stop, "0." for an empty level. A longer text is
 // cut to cit_size - 1 characters; answers false then, true when it fitted.
-bool CitStrfromStruc(const citation_t* citation, char* cit_str, std::size_t cit_size);
+// The length written goes to *length where it is asked for.
+bool CitStrfromStruc(const citation_t* citation, char* cit_str, std::size_t cit_size,
+                     std::size_t* length = nullptr);
 
 // Reads a dotted citation typed by the user: the last field is level z,
 // the one before it y, and so on; an empty field leaves its level empty.

@@ -46,8 +46,8 @@ void PassOverRun(int last) {
   ++auth_index;
 }
 
-// The citation line of the Cit. entry for a citation.
-void FormatCitLine(const citation_t& c, std::array<char, 50>& line) {
+// The citation line of the Cit. entry for a citation; answers its length.
+std::size_t FormatCitLine(const citation_t& c, std::array<char, 50>& line) {
   // The levels' values joined by dots; text past the 49 characters is cut.
   std::size_t out = 0;
   for (int level = kLevelV; level <= kLevelZ; ++level) {
@@ -58,6 +58,7 @@ void FormatCitLine(const citation_t& c, std::array<char, 50>& line) {
     }
   }
   line[out] = '\0';
+  return out;
 }
 
 // The row of the calling thread's current match, its texts in `texts`.
@@ -69,10 +70,13 @@ struct FindTexts {
 FoundMatch FindHere(FindTexts& texts) {
   FoundMatch m;
   WorkMatchPlace(&m.block, &m.offset);
-  FormatCitLine(*WorkCitStruct(), texts.citation);
-  CitStrfromStruc(WorkCitStruct(), texts.full.data(), texts.full.size());
-  m.citation = texts.citation.data();
-  m.full_citation = texts.full.data();
+  // The lengths as the texts are written, where a view of each would look
+  // for its end again.
+  const std::size_t citation = FormatCitLine(*WorkCitStruct(), texts.citation);
+  std::size_t full = 0;
+  CitStrfromStruc(WorkCitStruct(), texts.full.data(), texts.full.size(), &full);
+  m.citation = std::string_view(texts.citation.data(), citation);
+  m.full_citation = std::string_view(texts.full.data(), full);
   const int line = WorkLineIndex();
   if (const std::uint8_t* text = WorkTextLine(line)) {
     m.text = std::string_view(reinterpret_cast<const char*>(text),
