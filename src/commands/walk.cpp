@@ -17,6 +17,7 @@
 #include "corpus/author.h"
 #include "corpus/awlst.h"
 #include "corpus/file.h"
+#include "platform/threads.h"
 #include "search/ahead.h"
 #include "search/work.h"
 #include "ui/entry.h"
@@ -188,6 +189,17 @@ void SearchEntry(int run_first, int entry, int context, JobFinds& finds,
   }
 }
 
+// The workers that search the rows of a walk of `threads` threads. The
+// walk's thread only hands the rows over and waits for the next work, so
+// as many workers as threads search (two threads took longer with one
+// worker than the walk alone); but no more than the machine's cores beside
+// the walk's thread, which the rows of a common word keep busy: on every
+// core, one worker fewer made the common word's rows faster, by more than
+// it made a rare word's slower.
+int RowWorkers(int threads) {
+  return std::max(2, std::min(threads, plat::hardwareThreads() - 1));
+}
+
 // The works of the runs of authors of the list from entry `from` on, but
 // for the list's last, searched ahead on workers, one work a job.
 class RowsAhead {
@@ -222,9 +234,7 @@ class RowsAhead {
           const int entry = from_ + static_cast<int>(job);
           SearchEntry(RunFirst(entry), entry, context, finds, quit);
         },
-        // The walk's thread only hands the rows over and waits for the next
-        // work; as many workers as threads search.
-        threads, 64 * threads);
+        RowWorkers(threads), 64 * threads);
   }
 
   // The run that begins at entry `entry`, or -1.

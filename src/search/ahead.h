@@ -199,9 +199,11 @@ class SearchAhead {
   std::unique_ptr<Shared> shared_;
 };
 
-// The number of threads a walk uses, its own included: the machine's
+// The number of threads a walk uses: the machine's
 // (plat::hardwareThreads()) unless set; 1 is the walk on its own thread
-// alone, without look-ahead.
+// alone, without look-ahead. The look-ahead over authors counts the walk's
+// own thread among them; the rows of a walk are searched by as many
+// workers beside it, but no more than the machine's cores less one.
 int WalkThreads();
 // Sets it; 0 goes back to the machine's number.
 void SetWalkThreads(int threads);
