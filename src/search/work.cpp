@@ -315,7 +315,7 @@ bool LineCitation(int k, citation_t* cit) {
   const int start = DecodeStart(k);
   const bool go_on = cit == &line_cit && line_cit_line >= 0 && line_cit_line <= k &&
                      DecodeStart(line_cit_line) == start;
-  if (cit == &line_cit && k != first_line_in_cit) {
+  if (cit == &line_cit) {
     first_line_in_cit = -1;
   }
   if (go_on) {
@@ -649,12 +649,6 @@ void EnsureIndex() {
   }
 }
 
-// Whether the expression can have a match in the window: a pattern that
-// occurs somewhere in one of its blocks, the occurrences combined as Find
-// combines the lists (an and needs both sides, a not its left side). When
-// it cannot, Find would give null, every pattern's list being empty, and
-// the window need not be cut into lines. The first occurrence in a block is
-// the first that SearchText would look at there.
 // What names a pattern's occurrences in the shared block.
 std::string FindsKey(const char* pattern, int str_type) {
   std::string key(pattern);
@@ -708,6 +702,12 @@ SharedBlock::Finds* KeepFinds(int i, const std::string& key) {
   return &kept.finds.back();
 }
 
+// Whether the expression can have a match in the window: a pattern that
+// occurs somewhere in one of its blocks, the occurrences combined as Find
+// combines the lists (an and needs both sides, a not its left side). When
+// it cannot, Find would give null, every pattern's list being empty, and
+// the window need not be cut into lines. The first occurrence in a block is
+// the first that SearchText would look at there.
 bool MayMatch(const TREENODE* ptree) {
   if (ptree == nullptr) {
     return false;
@@ -733,7 +733,7 @@ bool MayMatch(const TREENODE* ptree) {
       if (forms.Next(block, kWorkBlockSize) != nullptr) {
         return true;
       }
-      // A block without an occurrence: so it is kept, when it is shared.
+      // A shared block without an occurrence is kept as one.
       if (SharedBlock::Finds* keep = KeepFinds(i, key)) {
         keep->at.clear();
       }
