@@ -649,11 +649,14 @@ void EnsureIndex() {
   }
 }
 
-// What names a pattern's occurrences in the shared block.
+// What names a pattern's occurrences in the shared block: the pattern, its
+// type, the search type (which also chooses the capital form) and its
+// ignore set.
 std::string FindsKey(const char* pattern, int str_type) {
   std::string key(pattern);
   key += '\0';
   key += static_cast<char>('0' + str_type);
+  key += static_cast<char>('0' + (searchtype == 1 ? 1 : 0));
   key += CurrentIgnoreSet();
   return key;
 }
